@@ -1,0 +1,168 @@
+// omzetten: the command-line converter, for batch use. Loads both tables as
+// the desktop program does and converts each file as "Converteren" does.
+#include "bestanden.h"
+#include "converteer.h"
+#include "declaraties.h"
+#include "laadtabellen.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* hulptekst =
+    "Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] BESTAND...\n"
+    "\n"
+    "Zet mappings oude stijl om naar de nieuwe mappings. Elk BESTAND wordt\n"
+    "omgezet naar een kopie in dezelfde map: de naam zonder de laatste vier\n"
+    "tekens, gevolgd door \" OMGEZET.csv\". Het pad van elke kopie wordt op\n"
+    "standaarduitvoer gezet.\n"
+    "\n"
+    "  --soort bv     BV of NV: tabel convtabelbv.csv (standaard)\n"
+    "  --soort ez     Eenmanszaak of VOF: tabel convtabelez.csv\n"
+    "  --tabellen MAP map met de twee conversietabellen\n"
+    "                 (standaard: de map van het programma)\n"
+    "  --help         deze hulp tonen\n"
+    "  --version      versie tonen\n"
+    "\n"
+    "Afsluitstatus: 0 als alles is omgezet, 1 als een bestand niet kon worden\n"
+    "omgezet (de andere worden wel omgezet), 2 bij verkeerd gebruik.\n";
+
+void meld(const std::string& tekst) { std::fprintf(stderr, "omzetten: %s\n", tekst.c_str()); }
+
+int gebruiksfout(const std::string& tekst) {
+    meld(tekst);
+    std::fprintf(stderr, "Probeer 'omzetten --help' voor meer informatie.\n");
+    return 2;
+}
+
+// The folder of the real executable, symlinks resolved, so that the tables
+// beside an installed program are found through a link in bin/.
+fs::path programmamap(const char* argv0) {
+    std::error_code ec;
+#ifdef __linux__
+    fs::path zelf = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return zelf.parent_path();
+#endif
+    fs::path pad = fs::weakly_canonical(fs::absolute(argv0, ec), ec);
+    return pad.parent_path();
+}
+
+// The window's operations, answered from the command line.
+class Opdrachtregel : public Hoofdscherm {
+public:
+    Opdrachtregel(bool bv, std::string pad, bool terminal)
+        : bv_(bv), pad_(std::move(pad)), terminal_(terminal) {}
+
+    bool bvgekozen() override { return bv_; }
+    std::string gekozenpad() override { return pad_; }
+    void toonvoortgang() override {}
+    float buitenbreedte() override { return 100.0f; }
+    void zetvulbreedte(float twips) override {
+        if (!terminal_) return;
+        const int procent = static_cast<int>(twips - 1.0f);
+        if (procent == getoond_) return;
+        getoond_ = procent;
+        std::fprintf(stderr, "\r%s: %3d%%", pad_.c_str(), procent);
+        std::fflush(stderr);
+        regelopen_ = true;
+    }
+    void slotmelding() override {}
+    void verbergvoortgang() override {
+        if (!regelopen_) return;
+        std::fprintf(stderr, "\r\033[K");
+        std::fflush(stderr);
+        regelopen_ = false;
+    }
+
+private:
+    bool bv_;
+    std::string pad_;
+    bool terminal_;
+    int getoond_ = -1;
+    bool regelopen_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool bv = true;
+    std::string tabellen;
+    std::vector<std::string> bestanden;
+    bool optiesklaar = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (optiesklaar || a.empty() || a[0] != '-' || a == "-") {
+            bestanden.emplace_back(a);
+        } else if (a == "--") {
+            optiesklaar = true;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(hulptekst, stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        } else if (a == "--version") {
+            std::puts("omzetten 1.0");
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        } else if (a == "--soort" || a.starts_with("--soort=")) {
+            std::string_view w;
+            if (a == "--soort") {
+                if (++i >= argc) return gebruiksfout("--soort verwacht bv of ez");
+                w = argv[i];
+            } else {
+                w = a.substr(8);
+            }
+            if (w == "bv") bv = true;
+            else if (w == "ez") bv = false;
+            else return gebruiksfout("onbekende soort '" + std::string(w) + "' (kies bv of ez)");
+        } else if (a == "--tabellen" || a.starts_with("--tabellen=")) {
+            if (a == "--tabellen") {
+                if (++i >= argc) return gebruiksfout("--tabellen verwacht een map");
+                tabellen = argv[i];
+            } else {
+                tabellen = std::string(a.substr(11));
+            }
+        } else {
+            return gebruiksfout("onbekende optie '" + std::string(a) + "'");
+        }
+    }
+    if (bestanden.empty()) return gebruiksfout("geen bestand opgegeven");
+
+    const fs::path map = tabellen.empty() ? programmamap(argv[0]) : padvanutf8(tabellen);
+    for (const std::string& w : laadtabellen(map)) meld(w);
+
+    const bool terminal = isatty(fileno(stderr));
+    int status = 0;
+    for (const std::string& bestand : bestanden) {
+        // The output lies beside the input, so the input's full path counts.
+        std::error_code ec;
+        fs::path absoluut = fs::absolute(padvanutf8(bestand), ec);
+        if (ec) absoluut = padvanutf8(bestand);
+        Opdrachtregel regel(bv, utf8vanpad(absoluut), terminal);
+        try {
+            converteer(regel, declaraties);
+            std::printf("%s\n", uitvoerpad(utf8vanpad(absoluut)).c_str());
+        } catch (const Conversiefout& fout) {
+            meld(fout.what());
+            status = 1;
+        }
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        meld("kan niet naar standaarduitvoer schrijven: " + foutreden(errno ? errno : EIO));
+        return 1;
+    }
+    return status;
+}

@@ -1,0 +1,207 @@
+#include "bestanden.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#define mapping_fileno _fileno
+#define mapping_fsync _commit
+#else
+#include <unistd.h>
+#define mapping_fileno fileno
+#define mapping_fsync fsync
+#endif
+
+namespace fs = std::filesystem;
+
+std::string foutreden(int fout) {
+    switch (fout) {
+    case ENOENT: return "het bestand of de map bestaat niet";
+    case EACCES:
+    case EPERM: return "geen toegang (onvoldoende rechten)";
+    case EISDIR: return "dit is een map, geen bestand";
+    case ENOTDIR: return "een deel van het pad is geen map";
+    case ENOSPC: return "de schijf is vol";
+    case EFBIG: return "het bestand wordt te groot";
+    case EROFS: return "de schijf is alleen-lezen";
+    case EIO: return "lees- of schrijffout van het apparaat";
+    case ENAMETOOLONG: return "de naam is te lang";
+    case EMFILE:
+    case ENFILE: return "te veel geopende bestanden";
+    case EBUSY: return "het bestand is in gebruik";
+#ifdef EDQUOT
+    case EDQUOT: return "de schijfruimte (quotum) is op";
+#endif
+    default: return std::strerror(fout);
+    }
+}
+
+fs::path padvanutf8(const std::string& tekst) {
+    return fs::path(std::u8string(tekst.begin(), tekst.end()));
+}
+
+std::string utf8vanpad(const fs::path& pad) {
+    const std::u8string u = pad.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+namespace {
+
+std::string getoond(const fs::path& pad) { return "\"" + utf8vanpad(pad) + "\""; }
+
+std::FILE* openbestand(const fs::path& pad, const char* modus) {
+#ifdef _WIN32
+    std::wstring m(modus, modus + std::strlen(modus));
+    return _wfopen(pad.c_str(), m.c_str());
+#else
+    return std::fopen(pad.c_str(), modus);
+#endif
+}
+
+int foutvan(const std::error_code& ec) { return ec.value() ? ec.value() : EIO; }
+
+}  // namespace
+
+Invoerbestand::Invoerbestand(const fs::path& pad) : pad_(pad) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(pad, ec);
+    if (ec || !fs::exists(st))
+        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geopend: " +
+                           foutreden(ec ? foutvan(ec) : ENOENT) + ".");
+    if (fs::is_directory(st))
+        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geopend: " +
+                           foutreden(EISDIR) + ".");
+    if (!fs::is_regular_file(st))
+        throw Bestandsfout("Het bestand " + getoond(pad) +
+                           " kan niet worden geopend: het is geen gewoon bestand.");
+    errno = 0;
+    f_ = openbestand(pad, "rb");
+    if (!f_)
+        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geopend: " +
+                           foutreden(errno ? errno : EIO) + ".");
+    std::setvbuf(f_, nullptr, _IONBF, 0);
+    lengte_ = fs::file_size(pad, ec);
+    if (ec) {
+        std::fclose(f_);
+        f_ = nullptr;
+        throw Bestandsfout("De lengte van " + getoond(pad) + " is niet te bepalen: " +
+                           foutreden(foutvan(ec)) + ".");
+    }
+}
+
+Invoerbestand::~Invoerbestand() {
+    if (f_) std::fclose(f_);
+}
+
+std::size_t Invoerbestand::lees(char* doel, std::size_t grootte) {
+    errno = 0;
+    const std::size_t n = std::fread(doel, 1, grootte, f_);
+    if (n == 0 && std::ferror(f_))
+        throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden gelezen: " +
+                           foutreden(errno ? errno : EIO) + ".");
+    return n;
+}
+
+Uitvoerbestand::Uitvoerbestand(const fs::path& pad) : pad_(pad) {
+    std::error_code ec;
+    if (fs::is_directory(pad, ec))
+        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geschreven: " +
+                           foutreden(EISDIR) + ".");
+    // A name of our own beside the output, so the final move stays within one
+    // folder and thus one file system.
+    std::random_device bron;
+    std::mt19937_64 toeval(bron());
+    for (int poging = 0; poging < 100 && !f_; ++poging) {
+        char achtervoegsel[32];
+        std::snprintf(achtervoegsel, sizeof achtervoegsel, ".%012llx.tmp",
+                      static_cast<unsigned long long>(toeval() & 0xffffffffffffULL));
+        fs::path kandidaat = pad;
+        kandidaat += achtervoegsel;
+        errno = 0;
+        f_ = openbestand(kandidaat, "wbx");
+        if (f_) {
+            tijdelijk_ = kandidaat;
+        } else if (errno != EEXIST) {
+            throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden aangemaakt: " +
+                               foutreden(errno ? errno : EIO) + ".");
+        }
+    }
+    if (!f_)
+        throw Bestandsfout("Het bestand " + getoond(pad) +
+                           " kan niet worden aangemaakt: geen vrije tijdelijke naam.");
+    std::setvbuf(f_, nullptr, _IONBF, 0);
+}
+
+Uitvoerbestand::~Uitvoerbestand() {
+    if (voltooid_) return;
+    if (f_) std::fclose(f_);
+    std::error_code ec;
+    fs::remove(tijdelijk_, ec);
+}
+
+void Uitvoerbestand::gooi(const char* wat, int fout) const {
+    throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden " + wat + ": " +
+                       foutreden(fout ? fout : EIO) + ". Er is niets veranderd.");
+}
+
+void Uitvoerbestand::schrijf(const char* data, std::size_t grootte) {
+    while (grootte > 0) {
+        errno = 0;
+        const std::size_t n = std::fwrite(data, 1, grootte, f_);
+        if (n == 0) gooi("geschreven", errno);
+        data += n;
+        grootte -= n;
+    }
+}
+
+void Uitvoerbestand::voltooi() {
+    errno = 0;
+    if (std::fflush(f_) != 0) gooi("geschreven", errno);
+    if (mapping_fsync(mapping_fileno(f_)) != 0) gooi("geschreven", errno);
+    std::FILE* f = f_;
+    f_ = nullptr;
+    if (std::fclose(f) != 0) gooi("geschreven", errno);
+    std::error_code ec;
+    fs::rename(tijdelijk_, pad_, ec);
+    if (ec) gooi("vervangen", foutvan(ec));
+    voltooid_ = true;
+}
+
+std::FILE* opentabelbestand(const fs::path& pad, Tabelopening& hoe) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(pad, ec);
+    if (fs::is_directory(st))
+        throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
+                           foutreden(EISDIR) + ".");
+    if (fs::exists(st) && !fs::is_regular_file(st))
+        throw Bestandsfout("De conversietabel " + getoond(pad) +
+                           " kan niet worden gelezen: het is geen gewoon bestand.");
+    errno = 0;
+    std::FILE* f = openbestand(pad, "rb");
+    if (f) {
+        hoe = Tabelopening::geopend;
+    } else if (errno == ENOENT) {
+        // Append mode creates a missing file without ever truncating one that
+        // appeared meanwhile.
+        errno = 0;
+        std::FILE* nieuw = openbestand(pad, "ab");
+        if (!nieuw)
+            throw Bestandsfout("De conversietabel " + getoond(pad) +
+                               " ontbreekt en kan niet worden aangemaakt: " +
+                               foutreden(errno ? errno : EIO) + ".");
+        std::fclose(nieuw);
+        f = openbestand(pad, "rb");
+        if (!f)
+            throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
+                               foutreden(errno ? errno : EIO) + ".");
+        hoe = Tabelopening::aangemaakt;
+    } else {
+        throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
+                           foutreden(errno ? errno : EIO) + ".");
+    }
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+}

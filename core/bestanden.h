@@ -1,0 +1,69 @@
+// File access for the core: large blocks, Dutch errors, and an output that
+// appears whole or not at all.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+// A file operation that failed; what() is Dutch and names the file and reason.
+class Bestandsfout : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The reason behind an errno value, in Dutch.
+std::string foutreden(int fout);
+
+// Paths travel through the program as UTF-8 text.
+std::filesystem::path padvanutf8(const std::string& tekst);
+std::string utf8vanpad(const std::filesystem::path& pad);
+
+// An existing regular file, opened for reading; never created.
+class Invoerbestand {
+public:
+    explicit Invoerbestand(const std::filesystem::path& pad);
+    ~Invoerbestand();
+    Invoerbestand(const Invoerbestand&) = delete;
+    Invoerbestand& operator=(const Invoerbestand&) = delete;
+
+    std::uint64_t lengte() const { return lengte_; }
+    // Reads up to `grootte` bytes; 0 only at the end of the file.
+    std::size_t lees(char* doel, std::size_t grootte);
+
+private:
+    std::filesystem::path pad_;
+    std::FILE* f_ = nullptr;
+    std::uint64_t lengte_ = 0;
+};
+
+// Writes to a temporary file beside `pad` and moves it over `pad` only on
+// voltooi(); destroyed before that, it removes the temporary file and leaves
+// `pad` as it was.
+class Uitvoerbestand {
+public:
+    explicit Uitvoerbestand(const std::filesystem::path& pad);
+    ~Uitvoerbestand();
+    Uitvoerbestand(const Uitvoerbestand&) = delete;
+    Uitvoerbestand& operator=(const Uitvoerbestand&) = delete;
+
+    void schrijf(const char* data, std::size_t grootte);
+    void voltooi();
+
+private:
+    void gooi(const char* wat, int fout) const;
+
+    std::filesystem::path pad_;
+    std::filesystem::path tijdelijk_;
+    std::FILE* f_ = nullptr;
+    bool voltooid_ = false;
+};
+
+// How opening a table file went.
+enum class Tabelopening { geopend, aangemaakt };
+
+// Opens a table file for reading, creating it empty when it does not exist
+// (an existing file is never truncated). Throws Bestandsfout.
+std::FILE* opentabelbestand(const std::filesystem::path& pad, Tabelopening& hoe);

@@ -1,0 +1,23 @@
+// One conversion run: the chosen mapping file into its " OMGEZET.csv" copy.
+#pragma once
+
+#include "declaraties.h"
+#include "hoofdscherm.h"
+
+#include <stdexcept>
+#include <string>
+
+// A run that could not be completed; what() is a Dutch message naming the
+// file and the reason, ready to show. The output path is then untouched.
+class Conversiefout : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The output path: the input path less its last four characters (as the user
+// sees them, not bytes), followed by " OMGEZET.csv". UTF-8 in and out.
+std::string uitvoerpad(const std::string& invoerpad);
+
+// Runs one conversion through the window's operations. Throws Conversiefout;
+// by then the progress bar is hidden again and no closing message was shown.
+void converteer(Hoofdscherm& scherm, Declaraties& store = declaraties);

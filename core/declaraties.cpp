@@ -1,0 +1,3 @@
+#include "declaraties.h"
+
+Declaraties declaraties;

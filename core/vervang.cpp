@@ -1,0 +1,60 @@
+#include "vervang.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<unsigned char, 256> maakkleinetabel() {
+    std::array<unsigned char, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
+    auto paar = [&t](int groot, int klein) { t[groot] = static_cast<unsigned char>(klein); };
+    for (int b = 'A'; b <= 'Z'; ++b) paar(b, b + 32);
+    for (int b = 0xC0; b <= 0xD6; ++b) paar(b, b + 32);
+    for (int b = 0xD8; b <= 0xDE; ++b) paar(b, b + 32);
+    paar(0x8A, 0x9A);  // Š š
+    paar(0x8C, 0x9C);  // Œ œ
+    paar(0x8E, 0x9E);  // Ž ž
+    paar(0x9F, 0xFF);  // Ÿ ÿ
+    return t;
+}
+
+constexpr auto kleinetabel = maakkleinetabel();
+
+}  // namespace
+
+unsigned char kleineletter(unsigned char byte) { return kleinetabel[byte]; }
+
+void vervangzondercase(std::string_view regel, std::string_view oud,
+                       std::string_view nieuw, std::string& uit) {
+    const std::size_t n = regel.size();
+    const std::size_t m = oud.size();
+    if (m == 0 || m > n) {
+        uit.append(regel);
+        return;
+    }
+    std::string kleinoud(oud);
+    for (char& c : kleinoud) c = static_cast<char>(kleinetabel[static_cast<unsigned char>(c)]);
+    const unsigned char eerste = static_cast<unsigned char>(kleinoud[0]);
+
+    std::size_t vanaf = 0;  // first byte not yet copied
+    std::size_t i = 0;
+    while (i + m <= n) {
+        if (kleinetabel[static_cast<unsigned char>(regel[i])] != eerste) {
+            ++i;
+            continue;
+        }
+        std::size_t j = 1;
+        while (j < m && kleinetabel[static_cast<unsigned char>(regel[i + j])] ==
+                            static_cast<unsigned char>(kleinoud[j]))
+            ++j;
+        if (j < m) {
+            ++i;
+            continue;
+        }
+        uit.append(regel.substr(vanaf, i - vanaf));
+        uit.append(nieuw);
+        i += m;
+        vanaf = i;
+    }
+    uit.append(regel.substr(vanaf));
+}

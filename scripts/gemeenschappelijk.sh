@@ -1,0 +1,28 @@
+# Shared by scripts/run and scripts/test: install what is missing, then build.
+set -euo pipefail
+
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bouwmap="${BOUWMAP:-$top/build}"
+
+installeer_pakketten() {
+    local ontbrekend=() p
+    while read -r p; do
+        [[ -z "$p" || "$p" == \#* ]] && continue
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            ontbrekend+=("$p")
+        fi
+    done < "$top/scripts/pakketten"
+    [[ ${#ontbrekend[@]} -eq 0 ]] && return 0
+    echo "Installeren: ${ontbrekend[*]}"
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${ontbrekend[@]}"
+}
+
+bouw() {
+    if [[ ! -f "$bouwmap/CMakeCache.txt" ]]; then
+        cmake -S "$top" -B "$bouwmap" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$bouwmap" -j"$(nproc)"
+}
