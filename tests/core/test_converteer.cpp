@@ -1,0 +1,325 @@
+#include "converteer.h"
+
+#include "tijdelijkemap.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+// Answers the run's questions like the main window and records every call.
+class Opnamescherm : public Hoofdscherm {
+public:
+    bool bv = true;
+    std::string pad;
+    float breedte = 8295.0f;
+    std::vector<std::string> oproepen;
+    std::vector<float> vulbreedtes;
+    bool zichtbaar = false;
+    // What the output held when the closing message appeared.
+    std::string uitvoerbijmelding;
+
+    bool bvgekozen() override { return log("soort"), bv; }
+    std::string gekozenpad() override { return log("pad"), pad; }
+    void toonvoortgang() override {
+        log("toon");
+        vulbreedtes.push_back(1.0f);
+        zichtbaar = true;
+    }
+    float buitenbreedte() override { return log("breedte"), breedte; }
+    void zetvulbreedte(float twips) override {
+        log("vul");
+        vulbreedtes.push_back(twips);
+    }
+    void slotmelding() override {
+        log("melding");
+        uitvoerbijmelding = leesbestand(uitvoerpad(pad));
+    }
+    void verbergvoortgang() override {
+        log("verberg");
+        zichtbaar = false;
+    }
+
+    // The calls with runs of "breedte"/"vul" pairs folded into one "…".
+    std::vector<std::string> verloop() const {
+        std::vector<std::string> uit;
+        for (const auto& o : oproepen) {
+            const bool voortgang = o == "breedte" || o == "vul";
+            if (voortgang && !uit.empty() && uit.back() == "…") continue;
+            uit.push_back(voortgang ? "…" : o);
+        }
+        return uit;
+    }
+
+private:
+    void log(const char* wat) { oproepen.emplace_back(wat); }
+};
+
+struct Omzetten : ::testing::Test {
+    Tijdelijkemap map;
+    std::unique_ptr<Declaraties> store = std::make_unique<Declaraties>();
+    Opnamescherm scherm;
+
+    void tabel(int offset, std::vector<std::pair<std::string, std::string>> ingangen) {
+        int k = 0;
+        for (auto& [o, n] : ingangen) {
+            ++k;
+            store->oud.at(offset + k) = o;
+            store->nieuw.at(offset + k) = n;
+        }
+        (offset == offsetbv ? store->aantalbv : store->aantalez) = static_cast<int16_t>(k);
+    }
+    // Converts `inhoud` from a file named `naam`; returns the output.
+    std::string zetom(const std::string& inhoud, const std::string& naam = "mapping.csv") {
+        scherm.pad = (map / naam).string();
+        schrijfbestand(scherm.pad, inhoud);
+        converteer(scherm, *store);
+        return leesbestand(uitvoerpad(scherm.pad));
+    }
+    std::vector<std::string> bestandenindemap() const {
+        std::vector<std::string> uit;
+        for (const auto& e : fs::directory_iterator(map.pad())) uit.push_back(e.path().filename().string());
+        std::sort(uit.begin(), uit.end());
+        return uit;
+    }
+};
+
+TEST_F(Omzetten, VolgordeVanDeOperatiesEnDeVulbreedte) {
+    tabel(offsetbv, {{"abc", "X"}});
+    const std::string uit = zetom("abc\r\n12345");  // 10 bytes
+    EXPECT_EQ(uit, "X\r\n12345");
+    const std::vector<std::string> verwacht{"soort", "pad", "toon", "…", "melding", "verberg"};
+    EXPECT_EQ(scherm.verloop(), verwacht);
+    // Every width asked is asked right before it is used.
+    for (std::size_t i = 0; i < scherm.oproepen.size(); ++i)
+        if (scherm.oproepen[i] == "vul") {
+            EXPECT_EQ(scherm.oproepen.at(i - 1), "breedte");
+        }
+    // After the last byte: one twip wider than the outline.
+    EXPECT_EQ(scherm.vulbreedtes.back(), 8296.0f);
+    EXPECT_EQ(scherm.uitvoerbijmelding, uit);  // complete before the message
+    EXPECT_EQ(store->aantal, 1);
+}
+
+TEST_F(Omzetten, VulbreedteVolgtDeFormulePerBereiktByte) {
+    // Several blocks, lines of varying length, and a width that changes midway.
+    std::string inhoud;
+    for (int r = 0; inhoud.size() < 3'500'000; ++r) inhoud += std::string(static_cast<std::size_t>(r % 97), 'x') + "\r\n";
+    const double lengte = static_cast<double>(inhoud.size());
+    int gevraagd = 0;
+    struct Wisselscherm : Opnamescherm {
+        int* teller;
+        float buitenbreedte() override { return ++*teller > 20 ? 4000.0f : 8295.0f; }
+    } wissel;
+    wissel.teller = &gevraagd;
+    wissel.pad = (map / "m.csv").string();
+    schrijfbestand(wissel.pad, inhoud);
+    converteer(wissel, *store);
+    ASSERT_GT(wissel.vulbreedtes.size(), 40u);
+    double vorige = 0;
+    for (std::size_t n = 1; n < wissel.vulbreedtes.size(); ++n) {
+        const double w = n > 20 ? 4000.0 : 8295.0;
+        const float v = wissel.vulbreedtes[n];
+        const double i = std::round((v - 1.0) / (w / lengte));
+        EXPECT_EQ(v, static_cast<float>(1.0 + i * (w / lengte))) << "stap " << n;
+        EXPECT_GT(i, vorige);
+        EXPECT_LE(i, lengte);
+        vorige = i;
+    }
+    EXPECT_EQ(wissel.vulbreedtes.back(), 4001.0f);
+    EXPECT_EQ(leesbestand(uitvoerpad(wissel.pad)), inhoud);
+}
+
+TEST_F(Omzetten, LeegBestand) {
+    tabel(offsetbv, {{"a", "b"}});
+    EXPECT_EQ(zetom(""), "");
+    EXPECT_TRUE(fs::is_regular_file(uitvoerpad(scherm.pad)));
+    const std::vector<std::string> verwacht{"soort", "pad", "toon", "melding", "verberg"};
+    EXPECT_EQ(scherm.oproepen, verwacht);
+    EXPECT_EQ(scherm.vulbreedtes, std::vector<float>{1.0f});
+}
+
+struct Geval {
+    const char* naam;
+    std::vector<std::pair<std::string, std::string>> tabel;
+    std::string invoer;
+    std::string verwacht;
+};
+void PrintTo(const Geval& g, std::ostream* os) { *os << g.naam; }
+
+class Regels : public Omzetten, public ::testing::WithParamInterface<Geval> {};
+
+TEST_P(Regels, WordenHerschreven) {
+    const Geval& g = GetParam();
+    tabel(offsetbv, g.tabel);
+    EXPECT_EQ(zetom(g.invoer), g.verwacht);
+}
+
+const std::vector<std::pair<std::string, std::string>> zeven{
+    {"een", "1"}, {"twee", "2"}, {"drie", "zeven"}, {"vier", "4"}, {"vijf", "5"}, {"zes", "6"}, {"zeven", "7"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Regels,
+    ::testing::Values(
+        Geval{"elkehoofdletter", {{"Abc", "X"}}, "Abc abc ABC\r\n", "X X X\r\n"},
+        Geval{"andereletterzoektverder", {{"Abc", "X"}, {"abc", "y"}}, "abc ABC\r\n", "y y\r\n"},
+        Geval{"geentreffer", {{"Abc", "X"}}, "geen\r\nregel\n", "geen\r\nregel\n"},
+        Geval{"eersteingangwint", zeven, "drie en zeven\r\n", "zeven en zeven\r\n"},
+        Geval{"nietopnieuwgetest", {{"a", "b"}, {"b", "c"}}, "a\r\n", "b\r\n"},
+        Geval{"langerenkorter", {{"1000", "1000.10.99"}, {"omzet", "o"}}, "1000;1000\r\nomzet;OMZET\r\n",
+              "1000.10.99;1000.10.99\r\no;o\r\n"},
+        Geval{"kalelf", {{"x", "y"}}, "ax\nbx\n", "ay\nby\n"},
+        Geval{"losseCR", {{"x", "y"}}, "ax\rbx\r\n", "ay\rby\r\n"},
+        Geval{"staartzonderlf", {{"x", "y"}}, "ax\r\nbx", "ay\r\nby"},
+        Geval{"alleenstaart", {{"x", "Y"}}, "xXx", "YYY"},
+        Geval{"leegoudstopt", {{"q", "Q"}, {"", "!"}, {"a", "A"}}, "qa\r\na\r\n", "Qa\r\na\r\n"},
+        Geval{"nulbytes", {{"\0a"s, "\0"s}}, "x\0a\0A\r\n"s, "x\0\0\r\n"s},
+        Geval{"hogebytes", {{"caf\xe9", "koffie"}}, "CAF\xc9 caf\xe9\r\n", "koffie koffie\r\n"}),
+    [](const ::testing::TestParamInfo<Geval>& info) { return std::string(info.param.naam); });
+
+TEST_F(Omzetten, SoortKiestDeTabel) {
+    tabel(offsetbv, {{"a", "bv"}});
+    tabel(offsetez, {{"a", "ez"}});
+    EXPECT_EQ(zetom("a\r\n"), "bv\r\n");
+    scherm.bv = false;
+    EXPECT_EQ(zetom("a\r\n"), "ez\r\n");
+    EXPECT_EQ(store->aantal, 1);
+    store->aantalez = 0;
+    EXPECT_EQ(zetom("a\r\n"), "a\r\n");
+}
+
+TEST_F(Omzetten, RegelsOverBlokgrenzen) {
+    tabel(offsetbv, {{"zoek", "VONDST"}});
+    std::string inhoud, verwacht;
+    for (int r = 0; inhoud.size() < 2'300'000; ++r) {
+        const std::string vulling(static_cast<std::size_t>((r * 7919) % 4000), 'x');
+        inhoud += vulling + (r % 3 ? "zoek" : "") + "\r\n";
+        verwacht += vulling + (r % 3 ? "VONDST" : "") + "\r\n";
+    }
+    EXPECT_EQ(zetom(inhoud), verwacht);
+}
+
+TEST(Uitvoerpad, LaatsteVierTekensEraf) {
+    EXPECT_EQ(uitvoerpad("/m/mapping.csv"), "/m/mapping OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("/m/mapping.txt"), "/m/mapping OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("/m/mappings"), "/m/mapp OMGEZET.csv");
+    // Characters, not bytes: "é" and "€" are one each in UTF-8.
+    EXPECT_EQ(uitvoerpad("/m/caf\u00e9.\u20acsv"), "/m/caf\u00e9 OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("/m/a\u00e9\u00e9\u00e9\u00e9"), "/m/a OMGEZET.csv");
+    // A name of fewer than four characters keeps the output in the same folder.
+    EXPECT_EQ(uitvoerpad("/m/ab"), "/m/ OMGEZET.csv");
+}
+
+// Failures: the error names the file and the reason, the window is as before,
+// an older output stays byte for byte and no temporary file remains.
+TEST_F(Omzetten, InvoerVerdwenenOfMap) {
+    scherm.pad = (map / "weg.csv").string();
+    try {
+        converteer(scherm, *store);
+        FAIL();
+    } catch (const Conversiefout& f) {
+        EXPECT_NE(std::string(f.what()).find("weg.csv"), std::string::npos);
+        EXPECT_NE(std::string(f.what()).find("bestaat niet"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(scherm.pad));
+    EXPECT_TRUE(bestandenindemap().empty());
+    EXPECT_EQ(std::count(scherm.oproepen.begin(), scherm.oproepen.end(), "toon"), 0);
+
+    fs::create_directory(map / "map.csv");
+    scherm.pad = (map / "map.csv").string();
+    try {
+        converteer(scherm, *store);
+        FAIL();
+    } catch (const Conversiefout& f) {
+        EXPECT_NE(std::string(f.what()).find("map.csv"), std::string::npos);
+        EXPECT_NE(std::string(f.what()).find("een map"), std::string::npos);
+    }
+    EXPECT_EQ(bestandenindemap(), std::vector<std::string>{"map.csv"});
+}
+
+TEST_F(Omzetten, BestaandeUitvoerWordtGeheelVervangen) {
+    schrijfbestand(map / "mapping OMGEZET.csv", std::string(5000, 'o'));
+    EXPECT_EQ(zetom("kort\r\n"), "kort\r\n");
+    EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+}
+
+TEST_F(Omzetten, UitvoerpadIsEenMap) {
+    fs::create_directory(map / "mapping OMGEZET.csv");
+    schrijfbestand(map / "mapping OMGEZET.csv" / "binnen", "blijft");
+    EXPECT_THROW(zetom("a\r\n"), Conversiefout);
+    EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv" / "binnen"), "blijft");
+    EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+}
+
+TEST_F(Omzetten, TeLangeRegelStoptDeRun) {
+    tabel(offsetbv, {{"nooit", "x"}, {"a", "b"}});
+    const std::string oud = "ouder, langer resultaat\r\n";
+    schrijfbestand(map / "mapping OMGEZET.csv", oud);
+    const std::string invoer = "a\r\nb\r\n" + std::string(40000, 'a') + "\r\nc\r\n";
+    try {
+        zetom(invoer);
+        FAIL();
+    } catch (const Conversiefout& f) {
+        EXPECT_NE(std::string(f.what()).find("Regel 3"), std::string::npos) << f.what();
+    }
+    EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv"), oud);
+    EXPECT_EQ(leesbestand(map / "mapping.csv"), invoer);
+    EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    EXPECT_FALSE(scherm.zichtbaar);
+    EXPECT_EQ(std::count(scherm.oproepen.begin(), scherm.oproepen.end(), "melding"), 0);
+
+    // Without entries nothing is compared, so the same line converts.
+    store->aantalbv = 0;
+    EXPECT_EQ(zetom(invoer), invoer);
+}
+
+TEST_F(Omzetten, SchrijffoutHalverwege) {
+    // A child process with a file size limit: write() fails with EFBIG after
+    // a short write, as on a full disk, without needing root.
+    const std::string oud = "oude uitvoer\r\n";
+    schrijfbestand(map / "mapping OMGEZET.csv", oud);
+    std::string invoer;
+    while (invoer.size() < 3'000'000) invoer += "regel met wat tekst erin\r\n";
+    schrijfbestand(map / "mapping.csv", invoer);
+    scherm.pad = (map / "mapping.csv").string();
+
+    const pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit grens{1'000'000, 1'000'000};
+        setrlimit(RLIMIT_FSIZE, &grens);
+        int uitkomst = 3;
+        try {
+            converteer(scherm, *store);
+        } catch (const Conversiefout& f) {
+            const std::string w = f.what();
+            uitkomst = w.find("mapping OMGEZET.csv") == std::string::npos ? 4
+                       : w.find("te groot") == std::string::npos         ? 5
+                       : scherm.zichtbaar                                 ? 6
+                                                                          : 0;
+        }
+        _exit(uitkomst);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: geen fout, 4: bestand niet genoemd, 5: reden ontbreekt, 6: balk zichtbaar";
+    EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv"), oud);
+    EXPECT_EQ(leesbestand(map / "mapping.csv"), invoer);
+    EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+}
+
+}  // namespace
