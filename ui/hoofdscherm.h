@@ -1,0 +1,78 @@
+// The main window: file choice, company type, "Converteren" with its progress
+// bar, and the menus. Its first activation runs start-up (the splash window).
+#pragma once
+
+#include "core/declaraties.h"
+#include "core/hoofdscherm.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+#include <filesystem>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class Laadconv;
+class Overprog;
+class Rechthoek;
+
+class Hoofdvenster final : public QMainWindow, public Hoofdscherm {
+    Q_OBJECT
+public:
+    // `tabelmap` is where the splash window reads the tables; `store` receives
+    // them and is what conversions use.
+    explicit Hoofdvenster(std::filesystem::path tabelmap, Declaraties& store = declaraties,
+                          QWidget* ouder = nullptr);
+    ~Hoofdvenster() override;
+
+    // What a conversion run asks of the window.
+    bool bvgekozen() override;
+    std::string gekozenpad() override;
+    void toonvoortgang() override;
+    float buitenbreedte() override;
+    void zetvulbreedte(float twips) override;
+    void slotmelding() override;
+    void verbergvoortgang() override;
+
+protected:
+    bool event(QEvent* gebeurtenis) override;
+    void showEvent(QShowEvent* gebeurtenis) override;
+    void moveEvent(QMoveEvent* gebeurtenis) override;
+    void closeEvent(QCloseEvent* gebeurtenis) override;
+
+private:
+    void maakbesturing();
+    void maakmenus();
+
+    void planopstart();
+    void opstart();
+    void centreer();
+    void kiesbestand();
+    void toonover();
+    void converteren();
+    void melding(const QString& titel, const QString& tekst);
+    void leegwachtrij();
+
+    Declaraties& store;
+    Laadconv* laadconv;
+    Overprog* overprog = nullptr; // made at its first showing, then kept
+
+    QLabel* bestandsnaam = nullptr;
+    QPushButton* converteerknop = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QLabel* voortglabel = nullptr;
+    Rechthoek* buitenrand = nullptr;
+    Rechthoek* Shape1 = nullptr;
+
+    QString gekozen; // the last accepted file, as the dialog holds it
+
+    bool opstartgepland = false;   // start-up runs once, whatever activations come
+    bool gecentreerd = false;
+    bool hercentreerd = false;
+    QSize buitenmaat;              // the frame size that the centring used
+
+    bool bezig = false;            // a conversion run holds the window
+    bool sluitengevraagd = false;  // a close request that came during a run
+    QElapsedTimer sindsherteken;
+};

@@ -1,0 +1,140 @@
+#include "ui/laadconv.h"
+
+#include "core/laadtabellen.h"
+#include "ui/vormen.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+#include <exception>
+
+std::filesystem::path programmamap()
+{
+    const QString programma = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    return QFile::encodeName(QFileInfo(programma).absolutePath()).toStdString();
+}
+
+Laadconv::Laadconv(std::filesystem::path tabelmap, Declaraties& store, QWidget* ouder)
+    : QDialog(ouder, Qt::Tool | Qt::FramelessWindowHint), tabelmap(std::move(tabelmap)), store(store)
+{
+    setObjectName(QStringLiteral("laadconv"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFixedSize(pixels(5100), pixels(3030));
+
+    QPalette wit = palette();
+    wit.setColor(QPalette::Window, Qt::white);
+    setPalette(wit);
+    setAutoFillBackground(true);
+
+    QFont lettertype(QStringLiteral("Arial"));
+    lettertype.setPointSizeF(9.75);
+    setFont(lettertype);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &Laadconv::tik);
+
+    maakbesturing();
+}
+
+void Laadconv::maakbesturing()
+{
+    auto* kader = new Rechthoek(this, "Shape1", 1);
+    kader->zetgeometrie(1, 1, 5055, 3015);
+
+    auto* Label2 = new QLabel(QStringLiteral("Even geduld....  conversietabel wordt ingelezen...."), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    plaats(Label2, 120, 2160, 4815, 375);
+
+    new Lijn(this, "Line1", 0, 1680, 5040);
+
+    auto* Label1 = new QLabel(QStringLiteral("Varnolt Merovast versie 1.0"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    plaats(Label1, 120, 480, 4695, 975);
+    QFont vet = font();
+    vet.setBold(true);
+    Label1->setFont(vet);
+
+    for (QLabel* label : {Label1, Label2}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+}
+
+bool Laadconv::event(QEvent* gebeurtenis)
+{
+    if (gebeurtenis->type() == QEvent::WindowActivate)
+        planladen();
+    return QDialog::event(gebeurtenis);
+}
+
+void Laadconv::showEvent(QShowEvent* gebeurtenis)
+{
+    QDialog::showEvent(gebeurtenis);
+    ladengepland = false;
+    // Placed before it maps, so it never shows at the default place first.
+    centreer();
+    // Some window systems never activate a window that was just shown.
+    activateWindow();
+    QTimer::singleShot(500, this, [this] {
+        if (isVisible())
+            planladen();
+    });
+}
+
+void Laadconv::planladen()
+{
+    if (ladengepland)
+        return;
+    ladengepland = true;
+    // Out of the activation's own handling, so the window system is not kept waiting.
+    QTimer::singleShot(0, this, &Laadconv::laden);
+}
+
+void Laadconv::centreer()
+{
+    const QScreen* scherm = parentWidget() ? parentWidget()->screen() : screen();
+    const QRect vlak = scherm->geometry();
+    const QRect buiten = frameGeometry();
+    const int links = heel(vlak.x() + (vlak.width() - buiten.width()) / 2.0);
+    const int boven = heel(vlak.y() + (vlak.height() - buiten.height()) / 2.0);
+    move(links, y());
+    move(links, boven);
+}
+
+void Laadconv::laden()
+{
+    centreer();
+    meldingen.clear();
+    try {
+        for (const std::string& melding : laadtabellen(tabelmap, store))
+            meldingen << QString::fromStdString(melding);
+    } catch (const std::exception&) {
+        meldingen << QStringLiteral("De conversietabellen konden niet worden ingelezen.");
+    }
+    // The 3000 ms run from the end of the loading.
+    Timer1->start();
+}
+
+void Laadconv::tik()
+{
+    Timer1->stop();
+    hide();
+}
+
+void Laadconv::keyPressEvent(QKeyEvent*)
+{
+    // Keys do nothing here; not even Escape ends the wait.
+}
+
+void Laadconv::closeEvent(QCloseEvent* gebeurtenis)
+{
+    // Only the timer hides this window.
+    gebeurtenis->ignore();
+}

@@ -1,0 +1,100 @@
+#include "ui/overprog.h"
+
+#include "ui/vormen.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+const QString notitie = QStringLiteral("Mappings oude stijl naar nieuwe stijl");
+}
+
+Overprog::Overprog(QWidget* hoofdvenster)
+    : QDialog(hoofdvenster, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("Overprog"));
+    setFixedSize(pixels(5445), pixels(3885));
+
+    QPalette wit = palette();
+    wit.setColor(QPalette::Window, Qt::white);
+    setPalette(wit);
+    setAutoFillBackground(true);
+
+    maakbesturing();
+}
+
+void Overprog::maakbesturing()
+{
+    struct Tekst {
+        const char* naam;
+        QString tekst;
+        double boven, hoogte, punten;
+        bool vet;
+        Qt::Alignment uitlijning;
+        QColor kleur;
+    };
+    const QColor standaard = palette().color(QPalette::WindowText);
+    const Tekst teksten[] = {
+        {"Label1", QStringLiteral("Varnolt Merovast versie 1.0"), 240, 1095, 20.25, true,
+         Qt::AlignHCenter, standaard},
+        {"Label2", notitie, 1440, 255, 11.25, true, Qt::AlignHCenter, standaard},
+        {"Label3",
+         QStringLiteral("Dit programma is open-source. Dit programma is niet gemaakt door Varnolt "
+                        "international of Varnolt Nederland. Dit programma is puur een hulpmiddel "
+                        "om mappings oude stijl om te zetten naar de mappings voor Olmarix 2008."),
+         2280, 1455, 9.75, false, Qt::AlignLeft, QColor(64, 64, 64)},
+    };
+    for (const Tekst& t : teksten) {
+        auto* label = new QLabel(t.tekst, this);
+        label->setObjectName(QString::fromLatin1(t.naam));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(t.uitlijning | Qt::AlignTop);
+        QFont lettertype(QStringLiteral("Arial"));
+        lettertype.setPointSizeF(t.punten);
+        lettertype.setBold(t.vet);
+        label->setFont(lettertype);
+        QPalette kleuren = label->palette();
+        kleuren.setColor(QPalette::WindowText, t.kleur);
+        kleuren.setColor(QPalette::Window, Qt::white);
+        label->setPalette(kleuren);
+        label->setAutoFillBackground(true);
+        plaats(label, 120, t.boven, 5175, t.hoogte);
+    }
+
+    auto* kader = new Rechthoek(this, "Shape1", 1);
+    kader->zetgeometrie(0, 0, 5415, 3855);
+}
+
+bool Overprog::event(QEvent* gebeurtenis)
+{
+    if (gebeurtenis->type() == QEvent::WindowActivate)
+        centreer();
+    return QDialog::event(gebeurtenis);
+}
+
+void Overprog::showEvent(QShowEvent* gebeurtenis)
+{
+    QDialog::showEvent(gebeurtenis);
+    // Also before it maps, so it never shows at the default place first.
+    centreer();
+}
+
+// Over the main window's outer frame, vertical first.
+void Overprog::centreer()
+{
+    const QRect hoofd = parentWidget()->frameGeometry();
+    const QRect eigen = frameGeometry();
+    const int boven = heel((hoofd.height() - eigen.height()) / 2.0 + hoofd.y());
+    const int links = heel((hoofd.width() - eigen.width()) / 2.0 + hoofd.x());
+    move(x(), boven);
+    move(links, boven);
+}
+
+void Overprog::mouseReleaseEvent(QMouseEvent* gebeurtenis)
+{
+    // The labels pass their clicks on, and the outline takes none, so every
+    // click on the panel ends here.
+    if (gebeurtenis->button() == Qt::LeftButton && rect().contains(gebeurtenis->position().toPoint()))
+        hide();
+}

@@ -1,0 +1,58 @@
+#include "ui/vormen.h"
+
+#include <QPainter>
+
+void plaats(QWidget* besturing, double links, double boven, double breedte, double hoogte)
+{
+    besturing->setGeometry(twipsrect(links, boven, breedte, hoogte));
+}
+
+Lijn::Lijn(QWidget* ouder, const char* naam, double links, double boven, double breedte)
+    : QWidget(ouder)
+{
+    setObjectName(QString::fromLatin1(naam));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(pixels(links), pixels(boven), pixels(breedte), 1);
+}
+
+void Lijn::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), palette().color(QPalette::WindowText));
+}
+
+Rechthoek::Rechthoek(QWidget* ouder, const char* naam, int randdikte, std::optional<QColor> vulling)
+    : QWidget(ouder), randdikte(randdikte), vulling(vulling)
+{
+    setObjectName(QString::fromLatin1(naam));
+    // A shape takes no clicks: they reach the window beneath it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Rechthoek::zetgeometrie(double links, double boven, double breedte, double hoogte)
+{
+    breedtetwips = breedte;
+    plaats(this, links, boven, breedte, hoogte);
+}
+
+void Rechthoek::zetbreedte(double twips)
+{
+    breedtetwips = twips;
+    const int nieuw = pixels(twips);
+    if (nieuw != width())
+        resize(nieuw, height());
+}
+
+void Rechthoek::paintEvent(QPaintEvent*)
+{
+    QPainter schilder(this);
+    const QRect vlak = rect();
+    if (vulling)
+        schilder.fillRect(vlak, *vulling);
+    // The outline lies inside the rectangle, so that the size is the outer size.
+    const QColor rand = palette().color(QPalette::WindowText);
+    const int d = randdikte;
+    schilder.fillRect(QRect(vlak.left(), vlak.top(), vlak.width(), d), rand);
+    schilder.fillRect(QRect(vlak.left(), vlak.bottom() - d + 1, vlak.width(), d), rand);
+    schilder.fillRect(QRect(vlak.left(), vlak.top(), d, vlak.height()), rand);
+    schilder.fillRect(QRect(vlak.right() - d + 1, vlak.top(), d, vlak.height()), rand);
+}
