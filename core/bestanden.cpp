@@ -188,10 +188,16 @@ std::FILE* opentabelbestand(const fs::path& pad, Tabelopening& hoe) {
         // appeared meanwhile.
         errno = 0;
         std::FILE* nieuw = openbestand(pad, "ab");
-        if (!nieuw)
-            throw Bestandsfout("De conversietabel " + getoond(pad) +
-                               " ontbreekt en kan niet worden aangemaakt: " +
-                               foutreden(errno ? errno : EIO) + ".");
+        if (!nieuw) {
+            const int fout = errno ? errno : EIO;
+            std::string tekst = "De conversietabel " + getoond(pad) +
+                                " ontbreekt en kan niet worden aangemaakt: " + foutreden(fout) + ".";
+            // A system-wide installation: only an administrator can put it there.
+            if (fout == EACCES || fout == EPERM || fout == EROFS)
+                tekst += " Zet het bestand in de map " + getoond(pad.parent_path()) +
+                         "; vraag zo nodig de beheerder van deze computer (root) dat te doen.";
+            throw Bestandsfout(tekst);
+        }
         std::fclose(nieuw);
         f = openbestand(pad, "rb");
         if (!f)

@@ -131,6 +131,7 @@ TEST_F(Omzetten, WaarschuwingenEnRelatievePaden) {
 }
 
 TEST_F(Omzetten, SchrijffoutOpStandaarduitvoer) {
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "geen /dev/full";
     schrijfbestand(map / "m.csv", "1000\r\n");
     const auto u = voeruit(map, {"--tabellen", pad("tabellen"), pad("m.csv")}, OMZETTEN, "/dev/full");
     EXPECT_EQ(u.status, 1);

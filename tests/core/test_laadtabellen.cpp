@@ -188,6 +188,9 @@ TEST(Laadtabellen, MapZonderSchrijfrechten) {
     ASSERT_EQ(w.size(), 1u);
     EXPECT_NE(w[0].find("convtabelez.csv"), std::string::npos);
     EXPECT_NE(w[0].find("rechten"), std::string::npos);
+    // It says where the table must go, and who can put it there.
+    EXPECT_NE(w[0].find("Zet het bestand in de map \"" + map.pad().string() + "\""), std::string::npos) << w[0];
+    EXPECT_NE(w[0].find("beheerder"), std::string::npos);
 }
 
 }  // namespace
