@@ -26,14 +26,23 @@ unsigned char kleineletter(unsigned char byte) { return kleinetabel[byte]; }
 
 void vervangzondercase(std::string_view regel, std::string_view oud,
                        std::string_view nieuw, std::string& uit) {
-    const std::size_t n = regel.size();
-    const std::size_t m = oud.size();
-    if (m == 0 || m > n) {
+    if (oud.empty() || oud.size() > regel.size()) {
         uit.append(regel);
         return;
     }
     std::string kleinoud(oud);
     for (char& c : kleinoud) c = static_cast<char>(kleinetabel[static_cast<unsigned char>(c)]);
+    vervanggevouwen(regel, kleinoud, nieuw, uit);
+}
+
+void vervanggevouwen(std::string_view regel, std::string_view kleinoud,
+                     std::string_view nieuw, std::string& uit) {
+    const std::size_t n = regel.size();
+    const std::size_t m = kleinoud.size();
+    if (m == 0 || m > n) {
+        uit.append(regel);
+        return;
+    }
     const unsigned char eerste = static_cast<unsigned char>(kleinoud[0]);
 
     std::size_t vanaf = 0;  // first byte not yet copied

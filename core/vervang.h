@@ -12,3 +12,8 @@ unsigned char kleineletter(unsigned char byte);
 // leaves the line unchanged.
 void vervangzondercase(std::string_view regel, std::string_view oud,
                        std::string_view nieuw, std::string& uit);
+
+// The same, for an old text already folded with kleineletter(), so that a
+// run folds each entry once rather than once per line.
+void vervanggevouwen(std::string_view regel, std::string_view kleinoud,
+                     std::string_view nieuw, std::string& uit);
