@@ -6,6 +6,7 @@
 #include "vervang.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
             1.0 + static_cast<double>(i) * (w / static_cast<double>(lengte_))));
         volgende_ = i + voortgangsstap;
     }
+    // The next byte number at which bereikt() sets a width (the last one
+    // aside).
+    std::uint64_t volgende() const { return volgende_; }
 
 private:
     Hoofdscherm& scherm_;
@@ -64,12 +68,42 @@ public:
                                 std::to_string(r.size()) + " tekens). Er is niets geschreven.");
         }
         if (k > 0) {
-            const Ingang& ingang = zoeker_.ingang(k);
-            vervangzondercase(r, ingang.oud, ingang.nieuw, buffer_);
+            zoeker_.vervang(r, k, buffer_);
         } else {
             buffer_.append(r);
         }
         if (buffer_.size() >= blokgrootte) leeg();
+    }
+
+    // Whole lines [begin, einde), each ending in a line feed, `voor` input
+    // bytes after the start of the file. The same as regel() and
+    // voortgang.bereikt() line by line, but the table is applied to the
+    // stretch at once and untouched lines are copied in bulk.
+    void regels(const char* begin, const char* einde, std::uint64_t voor, Voortgang& voortgang) {
+        const std::string_view stuk(begin, static_cast<std::size_t>(einde - begin));
+        if (!allekort(stuk)) {
+            // A line long enough to overflow: line by line, as it may stop the run.
+            while (begin < einde) {
+                const char* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(einde - begin)));
+                regel(std::string_view(begin, static_cast<std::size_t>(lf + 1 - begin)));
+                voor += static_cast<std::uint64_t>(lf + 1 - begin);
+                begin = lf + 1;
+                voortgang.bereikt(voor);
+            }
+            return;
+        }
+        regelnummer_ += telregels(begin, einde);
+        treffers_.clear();
+        zoeker_.zoekregels(stuk, treffers_);
+        const char* p = begin;
+        for (const Regeltreffer& t : treffers_) {
+            kopieer(p, begin + t.begin, begin, voor, voortgang);
+            zoeker_.vervang(std::string_view(begin + t.begin, t.lengte), t.nummer, buffer_);
+            p = begin + t.begin + t.lengte;
+            if (buffer_.size() >= blokgrootte) leeg();
+            voortgang.bereikt(voor + static_cast<std::uint64_t>(p - begin));
+        }
+        kopieer(p, einde, begin, voor, voortgang);
     }
 
     void leeg() {
@@ -78,9 +112,39 @@ public:
     }
 
 private:
+    // Unchanged whole lines [a, b) of the stretch that starts at `begin`.
+    // They go out in pieces that end at the lines where regel() would write
+    // the buffer out or bereikt() would set a width, so that both happen
+    // where they would line by line.
+    void kopieer(const char* a, const char* b, const char* begin, std::uint64_t voor, Voortgang& voortgang) {
+        while (a < b) {
+            const char* tot = b;
+            const std::size_t ruimte = blokgrootte - buffer_.size();
+            if (static_cast<std::size_t>(b - a) >= ruimte) tot = eerstelfvanaf(a + ruimte - 1, b);
+            const std::uint64_t v = voortgang.volgende();
+            if (voor + static_cast<std::uint64_t>(tot - begin) >= v) {
+                const char* x = begin + (v - voor - 1);  // byte number v
+                tot = eerstelfvanaf(std::max(x, a), tot);
+            }
+            buffer_.append(a, tot);
+            if (buffer_.size() >= blokgrootte) leeg();
+            voortgang.bereikt(voor + static_cast<std::uint64_t>(tot - begin));
+            a = tot;
+        }
+    }
+
+    // Just after the first line feed in [a, b); b ends in one.
+    static const char* eerstelfvanaf(const char* a, const char* b) {
+        return static_cast<const char*>(std::memchr(a, '\n', static_cast<std::size_t>(b - a))) + 1;
+    }
+
+public:
+
+private:
     const Tabelzoeker& zoeker_;
     Uitvoerbestand& uit_;
     std::string buffer_;
+    std::vector<Regeltreffer> treffers_;
     std::uint64_t regelnummer_ = 0;
 };
 
@@ -130,23 +194,21 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
                 if (n == 0) throw Conversiefout(foutbijbestand(invoer, "het is tijdens het lezen korter geworden"));
                 const char* begin = blok.data();
                 const char* einde = begin + n;
-                while (begin < einde) {
-                    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(einde - begin)));
-                    if (!lf) {
-                        rest.append(begin, einde);
-                        break;
-                    }
-                    const std::string_view stuk(begin, static_cast<std::size_t>(lf + 1 - begin));
-                    if (rest.empty()) {
-                        omzetting.regel(stuk);
-                    } else {
-                        rest.append(stuk);
+                if (!rest.empty()) {
+                    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', n));
+                    rest.append(begin, lf ? lf + 1 : einde);
+                    begin = lf ? lf + 1 : einde;
+                    if (lf) {
                         omzetting.regel(rest);
                         rest.clear();
+                        voortgang.bereikt(gelezen + static_cast<std::uint64_t>(begin - blok.data()));
                     }
-                    begin = lf + 1;
-                    voortgang.bereikt(gelezen + static_cast<std::uint64_t>(begin - blok.data()));
                 }
+                if (const char* lf = vorigelf(begin, static_cast<std::size_t>(einde - begin))) {
+                    omzetting.regels(begin, lf + 1, gelezen + static_cast<std::uint64_t>(begin - blok.data()), voortgang);
+                    begin = lf + 1;
+                }
+                rest.append(begin, einde);
                 gelezen += n;
                 voortgang.bereikt(gelezen);
             }
