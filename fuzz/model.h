@@ -1,0 +1,145 @@
+// A deliberately plain model of the table format and of the conversion, kept
+// apart from the core's own code, for the fuzz targets to compare against.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace model {
+
+using Ingangen = std::vector<std::pair<std::string, std::string>>;
+
+struct Tabel {
+    Ingangen ingangen;      // the first `capaciteit` entries
+    long long alle = 0;     // every entry in the file
+};
+
+// Every ";" of every line ended by a line feed: old text = the bytes before
+// it, new text = the c - p - 2 bytes after it (none when that is not positive).
+inline Tabel leestabel(std::string_view bytes, std::size_t capaciteit) {
+    Tabel t;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n') continue;
+        const std::string_view regel = bytes.substr(begin, i + 1 - begin);
+        const long long c = static_cast<long long>(regel.size());
+        for (long long p = 1; p <= c; ++p) {
+            if (regel[static_cast<std::size_t>(p - 1)] != ';') continue;
+            ++t.alle;
+            if (t.ingangen.size() >= capaciteit) continue;
+            const long long n = c - p - 2;
+            t.ingangen.emplace_back(
+                std::string(regel.substr(0, static_cast<std::size_t>(p - 1))),
+                n > 0 ? std::string(regel.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(n)))
+                      : std::string());
+        }
+        begin = i + 1;
+    }
+    return t;
+}
+
+// The Windows-1252 letter pairs, written out one by one.
+inline unsigned char klein(unsigned char b) {
+    if (b >= 'A' && b <= 'Z') return static_cast<unsigned char>(b + 32);
+    if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<unsigned char>(b + 32);
+    switch (b) {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+    default: return b;
+    }
+}
+
+// Leftmost, non-overlapping, case ignored; the new text is not searched again.
+inline std::string vervang(std::string_view regel, std::string_view oud, std::string_view nieuw) {
+    if (oud.empty()) return std::string(regel);
+    std::string uit;
+    std::size_t i = 0;
+    while (i < regel.size()) {
+        bool gelijk = i + oud.size() <= regel.size();
+        for (std::size_t j = 0; gelijk && j < oud.size(); ++j)
+            gelijk = klein(static_cast<unsigned char>(regel[i + j])) == klein(static_cast<unsigned char>(oud[j]));
+        if (gelijk) {
+            uit += nieuw;
+            i += oud.size();
+        } else {
+            uit += regel[i++];
+        }
+    }
+    return uit;
+}
+
+[[noreturn]] inline void mis(const std::string& wat) {
+    std::fprintf(stderr, "\nVERSCHIL: %s\n", wat.c_str());
+    std::abort();
+}
+
+inline void schrijf(const std::filesystem::path& pad, std::string_view inhoud) {
+    std::ofstream f(pad, std::ios::binary | std::ios::trunc);
+    f.write(inhoud.data(), static_cast<std::streamsize>(inhoud.size()));
+    if (!f) mis("kan " + pad.string() + " niet schrijven");
+}
+
+inline std::string lees(const std::filesystem::path& pad) {
+    std::ifstream f(pad, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// One scratch folder per process (on tmpfs when TMPDIR points there), emptied
+// before each run and removed at exit.
+class Werkmap {
+public:
+    Werkmap() {
+        std::string sjabloon = (std::filesystem::temp_directory_path() / "mappingfuzz-XXXXXX").string();
+        if (!mkdtemp(sjabloon.data())) mis("geen werkmap");
+        pad_ = sjabloon;
+    }
+    ~Werkmap() {
+        std::error_code ec;
+        std::filesystem::remove_all(pad_, ec);
+    }
+    void leeg() const {
+        for (const auto& e : std::filesystem::directory_iterator(pad_)) std::filesystem::remove_all(e.path());
+    }
+    std::vector<std::string> namen() const {
+        std::vector<std::string> uit;
+        for (const auto& e : std::filesystem::directory_iterator(pad_)) uit.push_back(e.path().filename().string());
+        std::sort(uit.begin(), uit.end());
+        return uit;
+    }
+    const std::filesystem::path& pad() const { return pad_; }
+
+private:
+    std::filesystem::path pad_;
+};
+
+// The fuzz input in parts, split at each "\n--8<--\n"; missing parts are empty.
+inline std::vector<std::string_view> delen(const std::uint8_t* data, std::size_t grootte, std::size_t aantal) {
+    constexpr std::string_view schaar = "\n--8<--\n";
+    std::string_view rest(reinterpret_cast<const char*>(data), grootte);
+    std::vector<std::string_view> uit;
+    while (uit.size() + 1 < aantal) {
+        const std::size_t p = rest.find(schaar);
+        if (p == std::string_view::npos) break;
+        uit.push_back(rest.substr(0, p));
+        rest.remove_prefix(p + schaar.size());
+    }
+    uit.push_back(rest);
+    uit.resize(aantal);
+    return uit;
+}
+
+}  // namespace model
