@@ -1,6 +1,8 @@
 // A whole run on arbitrary bytes: a flag byte (bit 0: the EZ table; bit 1:
 // the input begins with 32760 extra 'x', so lines reach the overflow bound of
-// `bevat`), then the table file, "\n--8<--\n", and the input file. The output
+// `bevat`; bit 2: the next byte d puts 1 + 17 d bytes of the input past the
+// run's first 1 MiB block, after filler lines), then the table file,
+// "\n--8<--\n", and the input file. The output
 // must be what the plain ordered `bevat` loop and a plain replacement give,
 // or, when `bevat` overflows on a line, an error naming that line with the
 // older output left as it was and no file left behind.
@@ -56,12 +58,18 @@ struct Verwacht {
 Verwacht zetom(const model::Ingangen& ingangen, std::string_view invoer) {
     Verwacht v;
     std::uint64_t nummer = 0;
+    std::string_view vorige;  // the filler repeats its lines: rewrite each once
+    std::string vorigeuit;
     while (!invoer.empty()) {
         const std::size_t lf = invoer.find('\n');
         const std::size_t lengte = lf == std::string_view::npos ? invoer.size() : lf + 1;
         const std::string_view regel = invoer.substr(0, lengte);
         invoer.remove_prefix(lengte);
         ++nummer;
+        if (nummer > 1 && regel == vorige) {
+            v.uitvoer += vorigeuit;
+            continue;
+        }
         std::string uit(regel);
         try {
             for (const auto& [oud, nieuw] : ingangen)
@@ -74,6 +82,8 @@ Verwacht zetom(const model::Ingangen& ingangen, std::string_view invoer) {
             return v;
         }
         v.uitvoer += uit;
+        vorige = regel;
+        vorigeuit = std::move(uit);
     }
     return v;
 }
@@ -105,9 +115,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
     map.leeg();
     const bool bv = (data[0] & 1) == 0;
     const bool lang = (data[0] & 2) != 0;
-    const auto delen = model::delen(data + 1, grootte - 1, 2);
+    const bool blok = (data[0] & 4) != 0 && grootte > 1;
+    const std::size_t afstand = blok ? 1 + 17 * std::size_t{data[1]} : 0;
+    const std::size_t kop = blok ? 2 : 1;
+    const auto delen = model::delen(data + kop, grootte - kop, 2);
     const std::string_view tabel = delen[0];
-    const std::string invoer = (lang ? std::string(32760, 'x') : std::string()) + std::string(delen[1]);
+    std::string invoer;
+    if (blok) {
+        std::size_t vulling = (std::size_t{1} << 20) - afstand;
+        for (; vulling > 32002; vulling -= 32002) invoer += std::string(32000, 'f') + "\r\n";
+        if (vulling > 0) invoer += std::string(vulling - 1, 'g') + "\n";
+    }
+    if (lang) invoer += std::string(32760, 'x');
+    invoer += delen[1];
 
     model::schrijf(map.pad() / tabelbestandbv, bv ? tabel : std::string_view());
     model::schrijf(map.pad() / tabelbestandez, bv ? std::string_view() : tabel);

@@ -1,0 +1,294 @@
+// Faults injected into a run and into the table loading. After each failure:
+// the error names the file and the reason, the input is as it was, an older
+// output is unchanged byte for byte (or there is none), no temporary file is
+// left, and the progress bar is hidden without a closing message.
+#include "converteer.h"
+#include "laadtabellen.h"
+
+#include "kindproces.h"
+#include "tijdelijkemap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records the calls as letters: s(oort) p(ad) t(oon) b(reedte) v(ul)
+// m(elding) h (verberg); `tijdensrun` runs at the first width set.
+class Scherm : public Hoofdscherm {
+public:
+    std::string pad;
+    std::string oproepen;
+    std::function<void()> tijdensrun;
+
+    bool bvgekozen() override { return oproepen += 's', true; }
+    std::string gekozenpad() override { return oproepen += 'p', pad; }
+    void toonvoortgang() override { oproepen += 't'; }
+    float buitenbreedte() override { return oproepen += 'b', 8295.0f; }
+    void zetvulbreedte(float) override {
+        oproepen += 'v';
+        if (tijdensrun) std::exchange(tijdensrun, nullptr)();
+    }
+    void slotmelding() override { oproepen += 'm'; }
+    void verbergvoortgang() override { oproepen += 'h'; }
+
+    // Shown and hidden again, and no closing message.
+    bool netjesgestopt() const {
+        return oproepen.find('t') != std::string::npos && oproepen.back() == 'h' &&
+               oproepen.find('m') == std::string::npos;
+    }
+};
+
+const std::string ouderesultaat = "oudere uitvoer, die moet blijven\r\n";
+
+struct Fout : ::testing::Test {
+    Tijdelijkemap map;
+    std::unique_ptr<Declaraties> store = std::make_unique<Declaraties>();
+    Scherm scherm;
+    fs::path invoer = map / "mapping.csv";
+    fs::path uitvoer = map / "mapping OMGEZET.csv";
+
+    void SetUp() override {
+        store->oud[1] = "kas";
+        store->nieuw[1] = "Kasmiddelen";
+        store->aantalbv = 1;
+        scherm.pad = invoer.string();
+        // Readable for the ordinary user of the children below.
+        fs::permissions(map.pad(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    }
+    std::vector<std::string> namen() const {
+        std::vector<std::string> uit;
+        for (const auto& e : fs::directory_iterator(map.pad())) uit.push_back(e.path().filename().string());
+        std::sort(uit.begin(), uit.end());
+        return uit;
+    }
+    // The run's error, "" when it succeeded, then "\n" and the calls.
+    std::string zetom() {
+        std::string fout;
+        try {
+            converteer(scherm, *store);
+        } catch (const Conversiefout& f) {
+            fout = f.what();
+        }
+        return fout + "\n" + scherm.oproepen;
+    }
+};
+
+std::string invoervan(std::size_t grootte) {
+    std::string s;
+    for (int r = 0; s.size() < grootte; ++r) s += "1000;kas " + std::to_string(r) + "\r\n";
+    s.resize(grootte);
+    return s;
+}
+
+std::string omgezet(const std::string& invoer) {
+    std::string uit;
+    for (std::size_t begin = 0; begin < invoer.size();) {
+        const std::size_t lf = invoer.find('\n', begin);
+        const std::size_t einde = lf == std::string::npos ? invoer.size() : lf + 1;
+        std::string regel = invoer.substr(begin, einde - begin);
+        if (const std::size_t p = regel.find("kas"); p != std::string::npos) regel.replace(p, 3, "Kasmiddelen");
+        uit += regel;
+        begin = einde;
+    }
+    return uit;
+}
+
+// A file size limit around the size of the output: the write that crosses it
+// is cut short, the next one fails with EFBIG.
+struct Grens {
+    const char* naam;
+    std::size_t invoergrootte;
+    long long grens;  // bytes, relative to the output's size when `relatief`
+    bool relatief;
+    bool slaagt;
+};
+void PrintTo(const Grens& g, std::ostream* os) { *os << g.naam; }
+
+class Schrijfgrens : public Fout, public ::testing::WithParamInterface<Grens> {};
+
+TEST_P(Schrijfgrens, UitvoerHeelOfNiet) {
+    const Grens& g = GetParam();
+    const std::string in = invoervan(g.invoergrootte);
+    const std::string verwacht = omgezet(in);
+    ASSERT_GT(verwacht.size(), in.size() + (in.empty() ? 0 : 100));  // the limit is on what is written
+    schrijfbestand(invoer, in);
+    schrijfbestand(uitvoer, ouderesultaat);
+    const long long grens = g.relatief ? static_cast<long long>(verwacht.size()) + g.grens : g.grens;
+    const auto r = inkind([&] { return zetom(); }, Kindopties::metgrens(static_cast<rlim_t>(grens)));
+    ASSERT_TRUE(r);
+    const std::string fout = r->substr(0, r->rfind('\n'));
+    const std::string oproepen = r->substr(r->rfind('\n') + 1);
+    EXPECT_EQ(leesbestand(invoer), in);
+    EXPECT_EQ(namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    if (g.slaagt) {
+        EXPECT_EQ(fout, "");
+        EXPECT_EQ(leesbestand(uitvoer), verwacht);
+        EXPECT_EQ(oproepen.substr(oproepen.size() - 2), "mh");
+    } else {
+        EXPECT_NE(fout.find("\"" + uitvoer.string() + "\""), std::string::npos) << fout;
+        EXPECT_NE(fout.find("te groot"), std::string::npos) << fout;
+        EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
+        scherm.oproepen = oproepen;
+        EXPECT_TRUE(scherm.netjesgestopt()) << oproepen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Schrijfgrens,
+    ::testing::Values(Grens{"eenbytetekort", 5000, -1, true, false},
+                      Grens{"precieslangenoeg", 5000, 0, true, true},
+                      Grens{"grensnul", 5000, 0, false, false},
+                      Grens{"invoerpastuitvoerniet", 5000, 5000, false, false},
+                      Grens{"laatsteblok", 2'500'000, -1, true, false},
+                      Grens{"tweedeblok", 2'500'000, 1'100'000, false, false}),
+    [](const ::testing::TestParamInfo<Grens>& info) { return std::string(info.param.naam); });
+
+TEST_F(Fout, LegeInvoerBijGrensNul) {
+    schrijfbestand(invoer, "");
+    const auto r = inkind([&] { return zetom(); }, Kindopties::metgrens(0));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, "\nsptmh");
+    EXPECT_TRUE(fs::is_regular_file(uitvoer));
+    EXPECT_EQ(fs::file_size(uitvoer), 0u);
+}
+
+// Permissions, as an ordinary user even when the tests run as root.
+constexpr fs::perms alleslezen = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms mapalleenlezen = alleslezen | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+struct Rechten {
+    const char* naam;
+    fs::perms map;
+    fs::perms invoer;
+    const char* genoemd;  // the file the error names
+};
+void PrintTo(const Rechten& g, std::ostream* os) { *os << g.naam; }
+
+class ZonderRechten : public Fout, public ::testing::WithParamInterface<Rechten> {};
+
+TEST_P(ZonderRechten, FoutMetNaamEnReden) {
+    const Rechten& g = GetParam();
+    const std::string in = invoervan(3000);
+    schrijfbestand(invoer, in);
+    schrijfbestand(uitvoer, ouderesultaat);
+    fs::permissions(invoer, g.invoer);
+    // Writable in place, so only the folder stands in the way.
+    fs::permissions(uitvoer, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write |
+                                 alleslezen);
+    fs::permissions(map.pad(), g.map);
+    const auto r = inkind([&] { return zetom(); }, Kindopties::alsgewonegebruiker());
+    fs::permissions(map.pad(), fs::perms::owner_all);
+    fs::permissions(invoer, fs::perms::owner_read | fs::perms::owner_write);
+    if (!r) GTEST_SKIP() << "kan niet als gewone gebruiker draaien";
+    const std::string fout = r->substr(0, r->rfind('\n'));
+    EXPECT_NE(fout.find("\"" + (map / g.genoemd).string() + "\""), std::string::npos) << fout;
+    EXPECT_NE(fout.find("geen toegang"), std::string::npos) << fout;
+    EXPECT_EQ(leesbestand(invoer), in);
+    EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
+    EXPECT_EQ(namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    // Refused before anything was shown.
+    EXPECT_EQ(r->substr(r->rfind('\n') + 1), "sp");
+}
+
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, ZonderRechten,
+    ::testing::Values(Rechten{"mapnietschrijfbaar", mapalleenlezen, alleslezen, "mapping OMGEZET.csv"},
+                      Rechten{"invoernietleesbaar", mapalleenlezen | fs::perms::owner_write, fs::perms::none,
+                              "mapping.csv"}),
+    [](const ::testing::TestParamInfo<Rechten>& info) { return std::string(info.param.naam); });
+
+TEST_F(Fout, TabellenZonderRechten) {
+    // A read-only folder: the missing EZ table cannot be created. An
+    // unreadable BV table is reported and left exactly as it is.
+    schrijfbestand(map / "convtabelbv.csv", "a;b\r\n");
+    fs::permissions(map.pad(), mapalleenlezen);
+    const auto laad = [&] {
+        auto s = std::make_unique<Declaraties>();
+        std::string uit;
+        for (const auto& w : laadtabellen(map.pad(), *s)) uit += w + "\n";
+        return std::to_string(s->aantalbv) + " " + std::to_string(s->aantalez) + "\n" + uit;
+    };
+    auto r = inkind(laad, Kindopties::alsgewonegebruiker());
+    if (!r) GTEST_SKIP() << "kan niet als gewone gebruiker draaien";
+    EXPECT_EQ(r->substr(0, 4), "1 0\n");
+    EXPECT_NE(r->find("convtabelez.csv\" ontbreekt en kan niet worden aangemaakt: geen toegang"), std::string::npos)
+        << *r;
+    EXPECT_EQ(std::count(r->begin(), r->end(), '\n'), 2) << *r;  // one warning
+    EXPECT_FALSE(fs::exists(map / "convtabelez.csv"));
+
+    fs::permissions(map.pad(), mapalleenlezen | fs::perms::owner_write);
+    schrijfbestand(map / "convtabelez.csv", "c;d\r\n");
+    fs::permissions(map / "convtabelez.csv", alleslezen);
+    fs::permissions(map / "convtabelbv.csv", fs::perms::none);
+    r = inkind(laad, Kindopties::alsgewonegebruiker());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->substr(0, 4), "0 1\n");
+    EXPECT_NE(r->find("convtabelbv.csv\" kan niet worden gelezen: geen toegang"), std::string::npos) << *r;
+    EXPECT_EQ(std::count(r->begin(), r->end(), '\n'), 2) << *r;
+    fs::permissions(map / "convtabelbv.csv", fs::perms::owner_read);
+    EXPECT_EQ(leesbestand(map / "convtabelbv.csv"), "a;b\r\n");
+}
+
+// The files change under a running conversion.
+struct Ingreep {
+    const char* naam;
+    std::function<void(const fs::path& invoer, const fs::path& uitvoer)> doe;
+    const char* fout;  // a part of the error, or null when the run succeeds
+};
+void PrintTo(const Ingreep& g, std::ostream* os) { *os << g.naam; }
+
+class TijdensDeRun : public Fout, public ::testing::WithParamInterface<Ingreep> {};
+
+TEST_P(TijdensDeRun, Gevolgen) {
+    const Ingreep& g = GetParam();
+    const std::string in = invoervan(3'000'000);
+    schrijfbestand(invoer, in);
+    scherm.tijdensrun = [&] { g.doe(invoer, uitvoer); };
+    const std::string r = zetom();
+    const std::string fout = r.substr(0, r.rfind('\n'));
+    if (!g.fout) {
+        // What is open is read to its end: the output is whole.
+        EXPECT_EQ(fout, "");
+        EXPECT_EQ(leesbestand(uitvoer), omgezet(in));
+        EXPECT_EQ(scherm.oproepen.substr(scherm.oproepen.size() - 2), "mh");
+        return;
+    }
+    EXPECT_NE(fout.find(g.fout), std::string::npos) << fout;
+    EXPECT_TRUE(scherm.netjesgestopt()) << scherm.oproepen;
+    for (const auto& naam : namen()) EXPECT_EQ(naam.find(".tmp"), std::string::npos) << naam;
+    if (fs::is_directory(uitvoer)) {
+        EXPECT_EQ(leesbestand(uitvoer / "binnen"), "blijft");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, TijdensDeRun,
+    ::testing::Values(
+        Ingreep{"invoerkorter",
+                [](const fs::path& i, const fs::path&) { fs::resize_file(i, 100); },
+                "kan niet worden gelezen: het is tijdens het lezen korter geworden"},
+        Ingreep{"invoerverwijderd", [](const fs::path& i, const fs::path&) { fs::remove(i); }, nullptr},
+        Ingreep{"invoerwordtmap",
+                [](const fs::path& i, const fs::path&) {
+                    fs::remove(i);
+                    fs::create_directory(i);
+                },
+                nullptr},
+        Ingreep{"uitvoerwordtmap",
+                [](const fs::path&, const fs::path& u) {
+                    fs::create_directory(u);
+                    schrijfbestand(u / "binnen", "blijft");
+                },
+                "OMGEZET.csv\" kan niet worden vervangen: dit is een map"}),
+    [](const ::testing::TestParamInfo<Ingreep>& info) { return std::string(info.param.naam); });
+
+}  // namespace
