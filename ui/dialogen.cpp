@@ -2,7 +2,10 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 Dialogen* geinstalleerd = nullptr;
@@ -41,5 +44,14 @@ void Echtedialogen::melding(QWidget* ouder, const QString& titel, const QString&
 {
     QMessageBox box(QMessageBox::NoIcon, titel, tekst, QMessageBox::Ok, ouder);
     box.setTextFormat(Qt::PlainText);
+    // A box with a short text would be narrower than its own title bar needs:
+    // widen it so the window manager shows the whole title beside its buttons.
+    if (auto* raster = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont vet = box.font();
+        vet.setBold(true);
+        const int breedte = QFontMetrics(vet).horizontalAdvance(titel) + 150;
+        raster->addItem(new QSpacerItem(breedte, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                        raster->rowCount(), 0, 1, raster->columnCount());
+    }
     box.exec();
 }
