@@ -52,7 +52,8 @@ private:
 
 class Omzetting {
 public:
-    Omzetting(const Tabelzoeker& zoeker, Uitvoerbestand& uit) : zoeker_(zoeker), uit_(uit) {
+    Omzetting(const Tabelzoeker& zoeker, Uitvoerbestand& uit, const std::string& invoer)
+        : zoeker_(zoeker), uit_(uit), invoer_(invoer) {
         buffer_.reserve(blokgrootte + blokgrootte / 4);
     }
 
@@ -63,8 +64,8 @@ public:
         try {
             k = zoeker_.zoek(r);
         } catch (const BevatOverloop&) {
-            throw Conversiefout("Regel " + std::to_string(regelnummer_) +
-                                " is te lang om te vergelijken met de conversietabel (" +
+            throw Conversiefout("Regel " + std::to_string(regelnummer_) + " van \"" + invoer_ +
+                                "\" is te lang om te vergelijken met de conversietabel (" +
                                 std::to_string(r.size()) + " tekens). Er is niets geschreven.");
         }
         if (k > 0) {
@@ -143,6 +144,7 @@ public:
 private:
     const Tabelzoeker& zoeker_;
     Uitvoerbestand& uit_;
+    const std::string& invoer_;  // named in the overflow error, as several files may be run
     std::string buffer_;
     std::vector<Regeltreffer> treffers_;
     std::uint64_t regelnummer_ = 0;
@@ -183,7 +185,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
         scherm.toonvoortgang();
         try {
             Voortgang voortgang(scherm, lengte);
-            Omzetting omzetting(zoeker, uit);
+            Omzetting omzetting(zoeker, uit, invoer);
             std::vector<char> blok(blokgrootte);
             std::string rest;  // a line begun in an earlier block
             std::uint64_t gelezen = 0;

@@ -1,0 +1,210 @@
+// omzetten under faults and on awkward input: the real executable on real
+// files. A fault ends in exit status 1 and a Dutch message naming the file and
+// the reason; the files around it stay as they were; the other files given
+// are still converted.
+#include "kindproces.h"
+#include "tijdelijkemap.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+struct Uitkomst {
+    int status = -1;
+    std::string uit;
+    std::string fout;
+};
+
+// Runs `programma` in a child prepared by `opties`; standard output and
+// error are opened before the child drops its rights.
+std::optional<Uitkomst> voeruit(const fs::path& map, const std::string& programma,
+                                const std::vector<std::string>& args, const Kindopties& opties = {}) {
+    const std::string uitpad = (map / ".stdout").string();
+    const std::string foutpad = (map / ".stderr").string();
+    const pid_t kind = fork();
+    if (kind < 0) return Uitkomst{};
+    if (kind == 0) {
+        const int uit = open(uitpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fout = open(foutpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (uit < 0 || fout < 0 || dup2(uit, 1) < 0 || dup2(fout, 2) < 0) _exit(126);
+        bereidkindvoor(opties);
+        std::vector<char*> argv{const_cast<char*>(programma.c_str())};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(programma.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(kind, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kindzonderwissel) return std::nullopt;
+    Uitkomst u;
+    u.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    u.uit = leesbestand(uitpad);
+    u.fout = leesbestand(foutpad);
+    fs::remove(uitpad);
+    fs::remove(foutpad);
+    return u;
+}
+
+// Every file below `map`, by relative path, with its content.
+std::map<std::string, std::string> inhoud(const fs::path& map) {
+    std::map<std::string, std::string> uit;
+    for (const auto& e : fs::recursive_directory_iterator(map)) {
+        const std::string naam = fs::relative(e.path(), map).string();
+        uit[naam] = e.is_directory() ? "<map>" : leesbestand(e.path());
+    }
+    return uit;
+}
+
+constexpr fs::perms iedereen = fs::perms::all;
+constexpr fs::perms lezen = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms mapzonderschrijven =
+    lezen | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+const std::string ouderesultaat = "oudere uitvoer\r\n";
+
+// A copy of omzetten and its tables in a folder every user may read, a
+// folder "fout" for the faulty file and a folder "goed" for a sound one,
+// both writable by every user.
+struct Opzet : ::testing::Test {
+    Tijdelijkemap map;
+    std::string programma;
+    fs::path fout = map / "fout";
+    fs::path goed = map / "goed";
+
+    void SetUp() override {
+        fs::permissions(map.pad(), mapzonderschrijven | fs::perms::owner_write);
+        fs::create_directory(map / "prog");
+        programma = (map / "prog" / "omzetten").string();
+        fs::copy_file(OMZETTEN, programma);
+        fs::permissions(programma, mapzonderschrijven);
+        schrijfbestand(map / "prog" / "convtabelbv.csv", "nooit;x\r\nKas;Kasmiddelen\r\n");
+        schrijfbestand(map / "prog" / "convtabelez.csv", "");
+        for (const auto& m : {fout, goed}) {
+            fs::create_directory(m);
+            fs::permissions(m, iedereen);
+        }
+        schrijfbestand(goed / "g.csv", "Kas\r\n");
+    }
+    void TearDown() override {
+        fs::permissions(fout, fs::perms::owner_all);
+        for (const auto& e : fs::directory_iterator(fout)) fs::permissions(e.path(), fs::perms::owner_all);
+    }
+};
+
+struct Fout {
+    const char* naam;
+    std::function<void(const fs::path& map)> maak;  // makes fout/m.csv and the fault
+    Kindopties opties;
+    const char* genoemd;  // the file named, in fout/
+    const char* reden;
+};
+void PrintTo(const Fout& f, std::ostream* os) { *os << f.naam; }
+
+class Fouten : public Opzet, public ::testing::WithParamInterface<Fout> {};
+
+TEST_P(Fouten, StatusEenEnNietsVeranderd) {
+    const Fout& f = GetParam();
+    f.maak(fout);
+    const auto voor = inhoud(fout);
+    const auto u = voeruit(map.pad(), programma, {(fout / "m.csv").string(), (goed / "g.csv").string()}, f.opties);
+    if (!u) GTEST_SKIP() << "kan niet als gewone gebruiker draaien";
+    EXPECT_EQ(u->status, 1) << u->fout;
+    EXPECT_EQ(u->uit, (goed / "g OMGEZET.csv").string() + "\n");
+    EXPECT_EQ(u->fout.rfind("omzetten: ", 0), 0u) << u->fout;
+    EXPECT_NE(u->fout.find("\"" + (fout / f.genoemd).string() + "\""), std::string::npos) << u->fout;
+    EXPECT_NE(u->fout.find(f.reden), std::string::npos) << u->fout;
+    EXPECT_EQ(std::count(u->fout.begin(), u->fout.end(), '\n'), 1) << u->fout;
+    fs::permissions(fout, fs::perms::owner_all);
+    EXPECT_EQ(inhoud(fout), voor);  // input, older output, no temporary file
+    EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kasmiddelen\r\n");
+}
+
+void metouder(const fs::path& m, const std::string& invoer) {
+    schrijfbestand(m / "m.csv", invoer);
+    schrijfbestand(m / "m OMGEZET.csv", ouderesultaat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Fouten,
+    ::testing::Values(
+        Fout{"invoerismap", [](const fs::path& m) { fs::create_directory(m / "m.csv"); }, {}, "m.csv",
+             "dit is een map"},
+        Fout{"uitvoerismap",
+             [](const fs::path& m) {
+                 schrijfbestand(m / "m.csv", "Kas\r\n");
+                 fs::create_directory(m / "m OMGEZET.csv");
+                 schrijfbestand(m / "m OMGEZET.csv" / "binnen", "blijft");
+             },
+             {}, "m OMGEZET.csv", "dit is een map"},
+        Fout{"telangeregel",
+             [](const fs::path& m) { metouder(m, "Kas\r\n" + std::string(40000, 'k') + "\r\nKas\r\n"); }, {},
+             "m.csv", "Regel 2 van"},
+        Fout{"schrijfgrens", [](const fs::path& m) { metouder(m, std::string(5000, 'a') + "Kas\r\n"); },
+             Kindopties::metgrens(1000), "m OMGEZET.csv", "te groot"},
+        Fout{"mapnietschrijfbaar",
+             [](const fs::path& m) {
+                 metouder(m, "Kas\r\n");
+                 fs::permissions(m / "m OMGEZET.csv", iedereen);
+                 fs::permissions(m, mapzonderschrijven);
+             },
+             Kindopties::alsgewonegebruiker(), "m OMGEZET.csv", "geen toegang"},
+        Fout{"invoernietleesbaar",
+             [](const fs::path& m) {
+                 metouder(m, "Kas\r\n");
+                 fs::permissions(m / "m.csv", fs::perms::none);
+             },
+             Kindopties::alsgewonegebruiker(), "m.csv", "geen toegang"}),
+    [](const ::testing::TestParamInfo<Fout>& info) { return std::string(info.param.naam); });
+
+// Awkward bytes in the input: converted exactly, nothing reported.
+struct Rareinvoer {
+    const char* naam;
+    std::string invoer;
+    std::string verwacht;
+};
+void PrintTo(const Rareinvoer& r, std::ostream* os) { *os << r.naam; }
+
+class Invoer : public Opzet, public ::testing::WithParamInterface<Rareinvoer> {};
+
+TEST_P(Invoer, WordtPreciesOmgezet) {
+    const Rareinvoer& r = GetParam();
+    schrijfbestand(map / "prog" / "convtabelbv.csv", "x;Y\r\n\xff\xff;FF\r\n\0\0;nul\r\n"s);
+    schrijfbestand(goed / "r.csv", r.invoer);
+    const auto u = voeruit(map.pad(), programma, {(goed / "r.csv").string()});
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 0) << u->fout;
+    EXPECT_EQ(u->fout, "");
+    EXPECT_EQ(u->uit, (goed / "r OMGEZET.csv").string() + "\n");
+    ASSERT_TRUE(fs::is_regular_file(goed / "r OMGEZET.csv"));
+    EXPECT_EQ(leesbestand(goed / "r OMGEZET.csv"), r.verwacht);
+    EXPECT_EQ(leesbestand(goed / "r.csv"), r.invoer);
+}
+
+std::string herhaal(const std::string& s, int n) {
+    std::string uit;
+    while (n-- > 0) uit += s;
+    return uit;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Invoer,
+    ::testing::Values(Rareinvoer{"nulbytes", std::string(4096, '\0'), herhaal("nul", 2048)},
+                      Rareinvoer{"ffbytes", std::string(4095, '\xff'), herhaal("FF", 2047) + "\xff"},
+                      // 0x9F folds to 0xFF: the exact pair picks the entry, both cases are replaced.
+                      Rareinvoer{"ffmet9f", "\x9f\xff\xff\x9f\n", "FFFF\n"},
+                      Rareinvoer{"crzonderlf", "ax\rbx\rcx\r", "aY\rbY\rcY\r"},
+                      Rareinvoer{"geenlf", "x x X", "Y Y Y"},
+                      Rareinvoer{"enkelelf", "\n", "\n"},
+                      Rareinvoer{"leeg", "", ""}),
+    [](const ::testing::TestParamInfo<Rareinvoer>& info) { return std::string(info.param.naam); });
+
+}  // namespace
