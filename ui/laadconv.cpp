@@ -38,6 +38,8 @@ Laadconv::Laadconv(std::filesystem::path tabelmap, Declaraties& store, QWidget* 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
+    // A coarse timer may fire up to 5% early; the wait is at least the full 3000 ms.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Laadconv::tik);
 
     maakbesturing();

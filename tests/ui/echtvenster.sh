@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The built program in a real X server with a window manager: the splash shows
+# centred and hides about 3 s after loading; the main window is then centred
+# with its caption and client size; Ctrl+O opens the file dialog; the close box
+# ends the program.
+#
+#   echtvenster.sh PROGRAM [FOLDER]
+#
+# With FOLDER (or MAPPING_SCHERMAFDRUKKEN) it also saves screenshots of the
+# three windows there. Exits 77 (skipped) where Xvfb, openbox or xdotool are
+# missing.
+set -euo pipefail
+
+programma=$(realpath "$1")
+fotos=${2:-${MAPPING_SCHERMAFDRUKKEN:-}}
+
+for nodig in Xvfb openbox xdotool xwininfo xprop ${fotos:+import convert}; do
+    if ! command -v "$nodig" >/dev/null; then
+        echo "overgeslagen: $nodig is niet geïnstalleerd"
+        exit 77
+    fi
+done
+
+werk=$(mktemp -d)
+pids=()
+opruimen() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$werk"
+}
+trap opruimen EXIT
+
+mislukt=0
+goed=0
+controleer() { # description, then a test command
+    local wat=$1
+    shift
+    if "$@"; then
+        echo "ok: $wat"
+        goed=$((goed + 1))
+    else
+        echo "MISLUKT: $wat"
+        mislukt=$((mislukt + 1))
+    fi
+}
+binnen() { # value, expected, tolerance
+    local d=$(($1 - $2))
+    ((d < 0)) && d=$((-d))
+    ((d <= $3))
+}
+nu_ms() { date +%s%3N; }
+
+# Waits up to $2 seconds for a visible window whose name matches $1; prints its id.
+wachtopvenster() {
+    local eind=$(($(nu_ms) + $2 * 1000)) id
+    while (($(nu_ms) < eind)); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+        [[ -n "$id" ]] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+wachttotweg() {
+    local eind=$(($(nu_ms) + $2 * 1000))
+    while (($(nu_ms) < eind)); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    return 1
+}
+# Client geometry of a window: x y width height.
+geometrie() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
+}
+# The frame the window manager put around it: left right top bottom.
+randen() {
+    xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',' | awk '{print $1+0, $2+0, $3+0, $4+0}'
+}
+foto() { # name, x, y, width, height
+    [[ -n "$fotos" ]] || return 0
+    mkdir -p "$fotos"
+    import -window root -crop "$4x$5+$2+$3" +repage "$fotos/$1.png"
+}
+
+# A display of its own, a window manager that is ready before the program starts.
+exec 3>"$werk/scherm"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$werk/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [[ -s "$werk/scherm" ]] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$werk/scherm")"
+unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR
+openbox --startup "touch $werk/wmklaar" >"$werk/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [[ -e "$werk/wmklaar" ]] && break; sleep 0.05; done
+[[ -e "$werk/wmklaar" ]] || { echo "openbox kwam niet op"; exit 1; }
+
+# The program in a folder of its own, so that its tables are made there.
+mkdir "$werk/programma"
+cp "$programma" "$werk/programma/"
+(cd "$werk/programma" && exec ./"$(basename "$programma")") >"$werk/programma.log" 2>&1 &
+app=$!
+pids+=($app)
+
+# The splash window.
+splash=$(wachtopvenster '^Form1$' 10) || { echo "MISLUKT: geen splash"; exit 1; }
+getoond=$(nu_ms)
+sleep 0.3
+read -r sx sy sw sh < <(geometrie "$splash")
+controleer "splash 340 x 202" test "$sw $sh" = "340 202"
+controleer "splash gecentreerd ($sx, $sy)" binnen "$sx" 470 1
+controleer "splash gecentreerd ($sx, $sy)" binnen "$sy" 411 1
+foto laadconv "$sx" "$sy" "$sw" "$sh"
+wachttotweg '^Form1$' 10 || true
+duur=$(($(nu_ms) - getoond))
+controleer "splash verborgen na ${duur} ms" test "$duur" -ge 2700 -a "$duur" -le 6000
+
+# The main window, centred with its outer frame.
+hoofd=$(wachtopvenster '^Varnolt Merovast versie 1\.0$' 5) || { echo "MISLUKT: geen hoofdvenster"; exit 1; }
+sleep 0.5
+read -r hx hy hw hh < <(geometrie "$hoofd")
+read -r rl rr rt rb < <(randen "$hoofd")
+bx=$((hx - rl)); by=$((hy - rt)); bw=$((hw + rl + rr)); bh=$((hh + rt + rb))
+controleer "titel exact" test "$(xdotool getwindowname "$hoofd")" = "Varnolt Merovast versie 1.0"
+controleer "clientbreedte 569" test "$hw" = 569
+controleer "clienthoogte 558 onder de menubalk ($hh)" test "$hh" -gt 558 -a "$hh" -lt 600
+controleer "hoofdvenster horizontaal gecentreerd ($bx, $bw)" binnen $((2 * bx + bw)) 1280 2
+controleer "hoofdvenster verticaal gecentreerd ($by, $bh)" binnen $((2 * by + bh)) 1024 2
+# No minimise or maximise decoration or function asked of the window manager.
+read -r _ functies decoraties _ < <(xprop -id "$hoofd" _MOTIF_WM_HINTS | sed -n 's/.*= *//p' | tr -d ',')
+controleer "geen minimaliseer- of maximaliseerknop" test $((decoraties & 0x61)) -eq 0 -a $((functies & 0x19)) -eq 0
+controleer "pictogram 32 x 32" bash -c "xprop -id $hoofd _NET_WM_ICON | grep -q 'Icon (32 x 32)'"
+foto hoofdscherm "$bx" "$by" "$bw" "$bh"
+
+# Ctrl+O: the file dialog; cancelled, the failure box.
+xdotool windowactivate --sync "$hoofd" 2>/dev/null || true
+xdotool key ctrl+o
+dialoog=$(wachtopvenster '^Open CSV bestand\.\.\.$' 5) || dialoog=
+controleer "Ctrl+O opent de bestandsdialoog" test -n "$dialoog"
+if [[ -n "$dialoog" ]]; then
+    xdotool windowactivate --sync "$dialoog" 2>/dev/null || true
+    xdotool key Escape
+    box=$(wachtopvenster '^Varnolt Merovast$' 5) || box=
+    controleer "annuleren toont 'Openen bestand is mislukt!'" test -n "$box"
+    [[ -n "$box" ]] && { xdotool windowactivate --sync "$box" 2>/dev/null || true; xdotool key Return; }
+    wachttotweg '^Varnolt Merovast$' 5 || true
+fi
+
+# The About window, for the screenshot: menu "Over", item "Over", then a click.
+if [[ -n "$fotos" ]]; then
+    xdotool windowactivate --sync "$hoofd" 2>/dev/null || true
+    xdotool key alt+o
+    sleep 0.3
+    xdotool key Return
+    sleep 0.5
+    ox=$((bx + (bw - 363) / 2)); oy=$((by + (bh - 259) / 2))
+    foto overprog "$ox" "$oy" 363 259
+    xdotool mousemove $((ox + 20)) $((oy + 140)) click 1
+    sleep 0.3
+fi
+
+# The close box at the frame's top right ends the program.
+xdotool mousemove $((bx + bw - rr - 8)) $((by + rt / 2)) click 1
+eind=$(($(nu_ms) + 10000))
+while kill -0 "$app" 2>/dev/null && (($(nu_ms) < eind)); do sleep 0.05; done
+if kill -0 "$app" 2>/dev/null; then
+    controleer "sluitknop beëindigt het programma" false
+else
+    wait "$app" && rc=0 || rc=$?
+    controleer "sluitknop beëindigt het programma (code $rc)" test "$rc" = 0
+fi
+
+echo "$goed passed, $mislukt failed"
+((mislukt == 0))

@@ -1,0 +1,223 @@
+// The toolkit's own dialogs behind the seam, driven for real from a timer that
+// polls the active modal widget: the file-open dialog and the message box,
+// alone and from the main window's Ctrl+O.
+#include "uihulp.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString pad(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+// Types `naam` into the open file dialog and presses its Open button.
+void typeenopen(QFileDialog* dialoog, const QString& naam)
+{
+    auto* veld = dialoog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(veld);
+    veld->setText(naam);
+    QMetaObject::invokeMethod(dialoog, "accept", Qt::DirectConnection);
+}
+
+} // namespace
+
+class TestDialogen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void bestanddialoog_data();
+    void bestanddialoog();
+    void onbestaandBlijftOpen();
+    void melding();
+    void vanuitHoofdvenster();
+};
+
+void TestDialogen::cleanup()
+{
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestDialogen::bestanddialoog_data()
+{
+    QTest::addColumn<QString>("begin");    // file name in the folder, or empty
+    QTest::addColumn<QString>("getypt");   // typed name; "-" cancels
+    QTest::addColumn<QString>("verwacht"); // the answer's file name; empty: none
+
+    QTest::newRow("csv") << "" << "a.csv" << "a.csv";
+    QTest::newRow("andere extensie") << "" << "b.txt" << "b.txt";
+    QTest::newRow("annuleren") << "" << "-" << "";
+    QTest::newRow("begint bij laatste pad") << "b.txt" << "" << "b.txt";
+}
+
+void TestDialogen::bestanddialoog()
+{
+    QFETCH(QString, begin);
+    QFETCH(QString, getypt);
+    QFETCH(QString, verwacht);
+
+    Tijdelijkemap map;
+    schrijfbestand(map / "a.csv", "a");
+    schrijfbestand(map / "b.txt", "b");
+    const QString mappad = pad(map.pad());
+    QString titel, startnaam, startmap;
+    QStringList filters;
+    QString gekozenfilter;
+    QFileDialog::FileMode modus{};
+    Beantwoorder antwoord([&](QWidget* modaal) {
+        auto* dialoog = qobject_cast<QFileDialog*>(modaal);
+        if (!dialoog || !dialoog->isVisible())
+            return false;
+        titel = dialoog->windowTitle();
+        filters = dialoog->nameFilters();
+        gekozenfilter = dialoog->selectedNameFilter();
+        modus = dialoog->fileMode();
+        startmap = dialoog->directory().absolutePath();
+        startnaam = dialoog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        if (getypt == QLatin1String("-"))
+            dialoog->reject();
+        else if (getypt.isEmpty())
+            QMetaObject::invokeMethod(dialoog, "accept", Qt::DirectConnection);
+        else
+            typeenopen(dialoog, mappad + QLatin1Char('/') + getypt);
+        return true;
+    });
+
+    // The widget dialog, not a desktop's native one, so that the test can drive it.
+    Echtedialogen echt;
+    const Bestandsvraag vraag{QStringLiteral("Open CSV bestand..."), QStringLiteral("CSV bestand (*.csv)"),
+                              begin.isEmpty() ? QString() : mappad + QLatin1Char('/') + begin};
+    const std::optional<QString> gekozen = echt.openbestand(nullptr, vraag);
+
+    QVERIFY(antwoord.klaar());
+    QCOMPARE(titel, QStringLiteral("Open CSV bestand..."));
+    QCOMPARE(filters, QStringList{QStringLiteral("CSV bestand (*.csv)")});
+    QCOMPARE(gekozenfilter, QStringLiteral("CSV bestand (*.csv)"));
+    QCOMPARE(modus, QFileDialog::ExistingFile);
+    if (!begin.isEmpty()) {
+        QCOMPARE(startmap, mappad);
+        QCOMPARE(startnaam, begin);
+    }
+    if (verwacht.isEmpty())
+        QVERIFY(!gekozen);
+    else
+        QCOMPARE(gekozen.value_or(QString()), mappad + QLatin1Char('/') + verwacht);
+}
+
+void TestDialogen::onbestaandBlijftOpen()
+{
+    Tijdelijkemap map;
+    bool bleefopen = false;
+    int stap = 0;
+    Beantwoorder antwoord([&](QWidget* modaal) {
+        auto* dialoog = qobject_cast<QFileDialog*>(modaal);
+        if (!dialoog || !dialoog->isVisible())
+            return false;
+        if (stap++ == 0) {
+            typeenopen(dialoog, pad(map / "bestaatniet.csv"));
+            return false; // look again on the next tick
+        }
+        // Refused by the dialog itself: it is still up (perhaps with its own
+        // notice on top, which the poll would return instead).
+        bleefopen = dialoog->isVisible();
+        if (auto* notitie = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            notitie->reject();
+        dialoog->reject();
+        return true;
+    });
+    Beantwoorder notitie([](QWidget* modaal) {
+        auto* box = qobject_cast<QMessageBox*>(modaal);
+        if (!box)
+            return false;
+        box->reject();
+        return true;
+    });
+    Echtedialogen echt;
+    const auto gekozen = echt.openbestand(
+        nullptr, {QStringLiteral("Open CSV bestand..."), QStringLiteral("CSV bestand (*.csv)"), QString()});
+    QVERIFY(antwoord.klaar());
+    QVERIFY(bleefopen);
+    QVERIFY(!gekozen);
+}
+
+void TestDialogen::melding()
+{
+    QMessageBox::Icon icoon = QMessageBox::Critical;
+    QString titel, tekst;
+    QMessageBox::StandardButtons knoppen;
+    Beantwoorder antwoord([&](QWidget* modaal) {
+        auto* box = qobject_cast<QMessageBox*>(modaal);
+        if (!box)
+            return false;
+        icoon = box->icon();
+        titel = box->windowTitle();
+        tekst = box->text();
+        knoppen = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    Echtedialogen echt;
+    echt.melding(nullptr, QStringLiteral("Bestand gereed..."), QStringLiteral("Bestand is geconverteerd!..."));
+
+    QVERIFY(antwoord.klaar());
+    QCOMPARE(icoon, QMessageBox::NoIcon);
+    QCOMPARE(titel, QStringLiteral("Bestand gereed..."));
+    QCOMPARE(tekst, QStringLiteral("Bestand is geconverteerd!..."));
+    QCOMPARE(knoppen, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void TestDialogen::vanuitHoofdvenster()
+{
+    Tijdelijkemap map;
+    schrijfbestand(map / "mapping.csv", "regel\r\n");
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    v.scherm->activateWindow();
+    QTRY_VERIFY(v.scherm->isActiveWindow());
+    auto* naam = v.besturing<QLabel>("bestandsnaam");
+
+    // Ctrl+O, a typed name, Open.
+    {
+        Beantwoorder antwoord([&](QWidget* modaal) {
+            auto* dialoog = qobject_cast<QFileDialog*>(modaal);
+            if (!dialoog || !dialoog->isVisible())
+                return false;
+            typeenopen(dialoog, pad(map / "mapping.csv"));
+            return true;
+        });
+        QTest::keyClick(v.scherm.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(antwoord.klaar());
+        QCOMPARE(naam->text(), pad(map / "mapping.csv"));
+    }
+    // Ctrl+O again, cancelled: the failure box, and the path stays.
+    {
+        QString boxtekst, boxtitel;
+        Beantwoorder antwoord([&](QWidget* modaal) {
+            if (auto* dialoog = qobject_cast<QFileDialog*>(modaal)) {
+                dialoog->reject();
+                return false;
+            }
+            auto* box = qobject_cast<QMessageBox*>(modaal);
+            if (!box)
+                return false;
+            boxtitel = box->windowTitle();
+            boxtekst = box->text();
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        v.scherm->activateWindow();
+        QTRY_VERIFY(v.scherm->isActiveWindow());
+        QTest::keyClick(v.scherm.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(antwoord.klaar());
+        QCOMPARE(boxtitel, QStringLiteral("Varnolt Merovast"));
+        QCOMPARE(boxtekst, QStringLiteral("Openen bestand is mislukt!"));
+        QCOMPARE(naam->text(), pad(map / "mapping.csv"));
+    }
+}
+
+QTEST_MAIN(TestDialogen)
+#include "test_dialogen.moc"

@@ -1,0 +1,542 @@
+// The main window driven through its real widgets, offscreen: start-up, the
+// file choice, the company type, a run with its progress bar and closing.
+#include "uihulp.h"
+
+#include "ui/overprog.h"
+#include "ui/vormen.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+// Where a window's outer frame has its centre, against the screen's.
+QPointF midden(const QRect& r) { return QRectF(r).center(); }
+bool gecentreerd(const QRect& binnen, const QRect& om)
+{
+    const QPointF d = midden(binnen) - midden(om);
+    return std::abs(d.x()) <= 1.0 && std::abs(d.y()) <= 1.0;
+}
+
+} // namespace
+
+class TestHoofdscherm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void opstartEenmaal();
+    void opstartZonderActivatie();
+    void tabelwaarschuwingenNaSplash();
+
+    void vensterEnBesturing_data();
+    void vensterEnBesturing();
+    void venstersoortEnMenus();
+    void focusEnTab();
+
+    void bestandskeuze();
+    void ctrlOZonderMenu();
+
+    void soortOnderneming_data();
+    void soortOnderneming();
+    void voortgangEnSlotmelding();
+    void vulbreedteAlleenBijAndereBreedte();
+    void foutLaatVensterZoalsHetWas();
+    void sluitverzoekTijdensRun();
+
+    void sluitenBeeindigtProgramma_data();
+    void sluitenBeeindigtProgramma();
+};
+
+void TestHoofdscherm::cleanup()
+{
+    // No window of a test may outlive it.
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestHoofdscherm::opstartEenmaal()
+{
+    Tijdelijkemap map;
+    schrijftabel(map / "convtabelbv.csv", {{"a", "b"}, {"c", "d"}});
+    schrijftabel(map / "convtabelez.csv", {{"e", "f"}});
+    Venster v(map.pad(), 300);
+    Teller splashgetoond(v.laadconv(), QEvent::Show);
+    QEvent activatie(QEvent::WindowActivate);
+
+    // The splash's modal loop runs inside the test's waiting: look from in there.
+    bool nietgestart = false;
+    bool hoofdgecentreerd = false;
+    Beantwoorder tijdenssplash([&](QWidget* modaal) {
+        if (modaal != v.laadconv())
+            return false;
+        nietgestart = v.store->gestart == 0;
+        // Behind the splash the main window already stands centred on the screen.
+        hoofdgecentreerd = gecentreerd(v.scherm->frameGeometry(), v.scherm->screen()->geometry());
+        // A re-activation while the splash is up starts nothing a second time.
+        QCoreApplication::sendEvent(v.scherm.get(), &activatie);
+        return true;
+    });
+    v.scherm->show();
+
+    QTRY_COMPARE(v.store->gestart, 1);
+    QVERIFY(tijdenssplash.klaar());
+    QVERIFY(nietgestart);
+    QVERIFY(hoofdgecentreerd);
+    QVERIFY(!v.laadconv()->isVisible());
+    QCOMPARE(v.store->aantalbv, 2);
+    QCOMPARE(v.store->aantalez, 1);
+
+    // The table files change; later activations neither show the splash nor reload.
+    schrijftabel(map / "convtabelbv.csv", {{"x", "y"}});
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendEvent(v.scherm.get(), &activatie);
+        QTest::qWait(30);
+    }
+    QCOMPARE(splashgetoond.aantal, 1);
+    QCOMPARE(v.store->aantalbv, 2);
+    QCOMPARE(v.store->gestart, 1);
+}
+
+void TestHoofdscherm::opstartZonderActivatie()
+{
+    // As under a bare X server: the window is shown but never activated.
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    Teller geenactivatie(v.scherm.get(), QEvent::WindowActivate, true);
+    Teller splashgetoond(v.laadconv(), QEvent::Show);
+
+    QVERIFY(v.opstarten());
+    QTest::qWait(700); // past the fallback's delay
+    QCOMPARE(splashgetoond.aantal, 1);
+    QVERIFY(gecentreerd(v.scherm->frameGeometry(), v.scherm->screen()->geometry()));
+    // Missing tables are created empty.
+    QVERIFY(std::filesystem::exists(map / "convtabelbv.csv"));
+    QVERIFY(std::filesystem::exists(map / "convtabelez.csv"));
+    QCOMPARE(v.store->aantalbv, 0);
+    QCOMPARE(v.store->aantalez, 0);
+}
+
+void TestHoofdscherm::tabelwaarschuwingenNaSplash()
+{
+    Tijdelijkemap map;
+    std::vector<std::pair<std::string, std::string>> teveel;
+    for (int k = 1; k <= capaciteitbv + 1; ++k)
+        teveel.emplace_back("oud" + std::to_string(k), "nieuw");
+    schrijftabel(map / "convtabelbv.csv", teveel);
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    bool splashweg = false;
+    dialogen.bijmelding = [&](const Melding&) {
+        splashweg = !v.laadconv()->isVisible() && v.store->gestart == 1;
+    };
+
+    QVERIFY(v.opstarten());
+    QTRY_COMPARE(dialogen.meldingen.size(), std::size_t{1});
+    QCOMPARE(dialogen.meldingen[0].titel, QStringLiteral("Varnolt Merovast"));
+    QVERIFY(!dialogen.meldingen[0].tekst.isEmpty());
+    QVERIFY(splashweg);
+    QCOMPARE(v.store->aantalbv, capaciteitbv);
+}
+
+void TestHoofdscherm::vensterEnBesturing_data()
+{
+    QTest::addColumn<QString>("naam");
+    QTest::addColumn<QRect>("plek");
+    QTest::addColumn<bool>("zichtbaar");
+    QTest::addColumn<double>("punten"); // 0: no font of its own to check
+    QTest::addColumn<bool>("vet");
+    QTest::addColumn<bool>("schuin");
+
+    QTest::newRow("uitleg") << "uitleg" << twips(120, 240, 8175, 735) << true << 9.75 << false << true;
+    QTest::newRow("Line1") << "Line1" << QRect(0, 1320 / 15, 8520 / 15, 1) << true << 0.0 << false << false;
+    QTest::newRow("betandlabel1") << "betandlabel1" << twips(120, 1680, 1935, 255) << true << 9.75 << true << false;
+    QTest::newRow("bestandsnaam") << "bestandsnaam" << twips(120, 2160, 8175, 855) << true << 9.75 << false << false;
+    QTest::newRow("converteerknop") << "converteerknop" << twips(240, 3360, 4095, 1095) << true << 12.0 << true << false;
+    QTest::newRow("Frame1") << "Frame1" << twips(4680, 3240, 3495, 1215) << true << 9.75 << false << false;
+    QTest::newRow("Option1") << "Option1" << twips(120, 360, 2655, 255) << true << 9.75 << false << false;
+    QTest::newRow("Option2") << "Option2" << twips(120, 720, 2655, 255) << true << 9.75 << false << false;
+    QTest::newRow("Line2") << "Line2" << QRect(0, 4680 / 15, 8520 / 15, 1) << true << 0.0 << false << false;
+    QTest::newRow("voortglabel") << "voortglabel" << twips(120, 5040, 1935, 255) << false << 9.75 << true << false;
+    QTest::newRow("buitenrand") << "buitenrand" << twips(120, 5520, 8295, 615) << false << 0.0 << false << false;
+    QTest::newRow("Shape1") << "Shape1" << twips(120, 5520, 15, 615) << false << 0.0 << false << false;
+    QTest::newRow("Onderbalk") << "Onderbalk" << twips(0, 7920, 8535, 495) << true << 9.75 << true << false;
+}
+
+void TestHoofdscherm::vensterEnBesturing()
+{
+    QFETCH(QString, naam);
+    QFETCH(QRect, plek);
+    QFETCH(bool, zichtbaar);
+    QFETCH(double, punten);
+    QFETCH(bool, vet);
+    QFETCH(bool, schuin);
+
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+
+    QCOMPARE(v.scherm->windowTitle(), QStringLiteral("Varnolt Merovast versie 1.0"));
+    QCOMPARE(v.client()->size(), QSize(8535 / 15, 8370 / 15));
+    QCOMPARE(v.client()->y(), v.scherm->menuBar()->height());
+    QCOMPARE(v.scherm->size(), QSize(569, v.scherm->menuBar()->height() + 558));
+
+    auto* w = v.besturing<QWidget>(naam.toLatin1().constData());
+    QCOMPARE(w->geometry(), plek);
+    QCOMPARE(w->isVisibleTo(v.scherm.get()), zichtbaar);
+    if (punten > 0) {
+        QCOMPARE(w->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(w->font().pointSizeF(), punten);
+        QCOMPARE(w->font().bold(), vet);
+        QCOMPARE(w->font().italic(), schuin);
+    }
+}
+
+void TestHoofdscherm::venstersoortEnMenus()
+{
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+
+    // Fixed border: the user cannot resize it; a close box, no minimise or maximise.
+    QCOMPARE(v.scherm->minimumSize(), v.scherm->maximumSize());
+    const Qt::WindowFlags vlaggen = v.scherm->windowFlags();
+    QVERIFY(vlaggen & Qt::WindowCloseButtonHint);
+    QVERIFY(vlaggen & Qt::WindowSystemMenuHint);
+    QVERIFY(!(vlaggen & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(vlaggen & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(vlaggen & (Qt::Tool & ~Qt::Window)));
+    // Onderbalk's lowest 45 twips lie below the client area.
+    QCOMPARE(v.besturing<QLabel>("Onderbalk")->geometry().bottom() - v.client()->rect().bottom(), 3);
+    QCOMPARE(v.besturing<QLabel>("Onderbalk")->palette().color(QPalette::Window), QColor(192, 192, 192));
+    QCOMPARE(QFontInfo(v.besturing<QLabel>("uitleg")->font()).pixelSize(), 13);
+    QCOMPARE(QFontInfo(v.besturing<QPushButton>("converteerknop")->font()).pixelSize(), 16);
+
+    struct Menu {
+        const char* naam;
+        const char* tekst;
+        QKeySequence sneltoets;
+    };
+    const Menu menus[] = {
+        {"bestand", "&Bestand", {}},
+        {"open", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"einde", "&Sluit programma", {}},
+        {"help", "&Over", {}},
+        {"Over", "&Over", {}},
+    };
+    for (const Menu& m : menus) {
+        const QString naam = QString::fromLatin1(m.naam);
+        QAction* actie = v.scherm->findChild<QAction*>(naam);
+        if (QMenu* menu = v.scherm->findChild<QMenu*>(naam))
+            actie = menu->menuAction();
+        QVERIFY2(actie, m.naam);
+        QCOMPARE(actie->text(), QString::fromUtf8(m.tekst));
+        QCOMPARE(actie->shortcut(), m.sneltoets);
+    }
+    const QList<QAction*> balk = v.scherm->menuBar()->actions();
+    QCOMPARE(balk.size(), 2);
+    QCOMPARE(balk[0]->menu()->actions().size(), 2);
+    QCOMPARE(balk[1]->menu()->actions().size(), 1);
+}
+
+void TestHoofdscherm::focusEnTab()
+{
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    v.scherm->activateWindow();
+    QTRY_VERIFY(v.scherm->isActiveWindow());
+    auto* knop = v.besturing<QPushButton>("converteerknop");
+    auto* een = v.besturing<QRadioButton>("Option1");
+    auto* twee = v.besturing<QRadioButton>("Option2");
+
+    // The button starts disabled, so the selected option has the focus.
+    QCOMPARE(QApplication::focusWidget(), een);
+
+    knop->setEnabled(true);
+    knop->setFocus();
+    QSet<QWidget*> bereikt;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        bereikt << QApplication::focusWidget();
+    }
+    QVERIFY(bereikt.contains(knop));
+    QVERIFY(bereikt.contains(een));
+    const QSet<QWidget*> toegestaan{knop, een, twee};
+    QVERIFY((bereikt - toegestaan).isEmpty());
+}
+
+void TestHoofdscherm::bestandskeuze()
+{
+    Tijdelijkemap map;
+    schrijfbestand(map / "eerste.csv", "x\r\n");
+    schrijfbestand(map / "tweede.txt", "y\r\n");
+    const QString eerste = QString::fromStdString((map / "eerste.csv").string());
+    const QString tweede = QString::fromStdString((map / "tweede.txt").string());
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    auto* open = kind<QAction>(v.scherm.get(), "open");
+    auto* naam = v.besturing<QLabel>("bestandsnaam");
+    auto* knop = v.besturing<QPushButton>("converteerknop");
+    const Melding mislukt{QStringLiteral("Varnolt Merovast"), QStringLiteral("Openen bestand is mislukt!")};
+
+    struct Stap {
+        std::optional<QString> antwoord;
+        QString begin;      // what the dialog starts with
+        QString getoond;    // bestandsnaam and the path a run uses afterwards
+        bool knopaan;
+        bool faalmelding;
+    };
+    const Stap stappen[] = {
+        {std::nullopt, QString(), QString(), false, true}, // cancel before any file
+        {eerste, QString(), eerste, true, false},          // accepted
+        {std::nullopt, eerste, eerste, true, true},        // cancel after: all stays
+        {tweede, eerste, tweede, true, false},             // another extension, accepted
+        {std::nullopt, tweede, tweede, true, true},
+    };
+    for (const Stap& stap : stappen) {
+        const std::size_t meldingen = dialogen.meldingen.size();
+        dialogen.antwoorden.push_back(stap.antwoord);
+        open->trigger();
+
+        const Bestandsvraag& vraag = dialogen.vragen.back();
+        QCOMPARE(vraag.titel, QStringLiteral("Open CSV bestand..."));
+        QCOMPARE(vraag.filter, QStringLiteral("CSV bestand (*.csv)"));
+        QCOMPARE(vraag.begin, stap.begin);
+        QCOMPARE(naam->text(), stap.getoond);
+        QCOMPARE(QString::fromStdString(v.scherm->gekozenpad()), stap.getoond);
+        QCOMPARE(knop->isEnabled(), stap.knopaan);
+        QCOMPARE(dialogen.meldingen.size(), meldingen + (stap.faalmelding ? 1 : 0));
+        if (stap.faalmelding) {
+            QCOMPARE(dialogen.meldingen.back().titel, mislukt.titel);
+            QCOMPARE(dialogen.meldingen.back().tekst, mislukt.tekst);
+        }
+    }
+    QVERIFY(!dialogen.onverwacht);
+
+    // A path is shown as it is, never as markup or with an access key.
+    const QString vreemd = QStringLiteral("/tmp/<b>a&b</b>.csv");
+    dialogen.antwoorden.push_back(vreemd);
+    open->trigger();
+    QCOMPARE(naam->text(), vreemd);
+    QCOMPARE(naam->textFormat(), Qt::PlainText);
+}
+
+void TestHoofdscherm::ctrlOZonderMenu()
+{
+    Tijdelijkemap map;
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    v.scherm->activateWindow();
+    QTRY_VERIFY(v.scherm->isActiveWindow());
+    bool menuopen = true;
+    dialogen.bijvraag = [&] { menuopen = QApplication::activePopupWidget() != nullptr; };
+    dialogen.antwoorden.push_back(std::nullopt);
+
+    QTest::keyClick(v.scherm.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(dialogen.vragen.size(), std::size_t{1});
+    QVERIFY(!menuopen);
+}
+
+void TestHoofdscherm::soortOnderneming_data()
+{
+    QTest::addColumn<QStringList>("klikken"); // options clicked before the run, in order
+    QTest::addColumn<QByteArray>("uitvoer");
+
+    QTest::newRow("BV bij start") << QStringList{} << QByteArray("regel BV\r\nniets\r\n");
+    QTest::newRow("Eenmanszaak") << QStringList{"Option2"} << QByteArray("regel EZ\r\nniets\r\n");
+    QTest::newRow("heen en terug") << QStringList{"Option2", "Option1"} << QByteArray("regel BV\r\nniets\r\n");
+}
+
+void TestHoofdscherm::soortOnderneming()
+{
+    QFETCH(QStringList, klikken);
+    QFETCH(QByteArray, uitvoer);
+
+    Tijdelijkemap map;
+    schrijftabel(map / "convtabelbv.csv", {{"oud", "BV"}});
+    schrijftabel(map / "convtabelez.csv", {{"oud", "EZ"}});
+    schrijfbestand(map / "invoer.csv", "regel oud\r\nniets\r\n");
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    dialogen.antwoorden.push_back(QString::fromStdString((map / "invoer.csv").string()));
+    kind<QAction>(v.scherm.get(), "open")->trigger();
+
+    for (const QString& optie : klikken)
+        QTest::mouseClick(v.besturing<QRadioButton>(optie.toLatin1().constData()), Qt::LeftButton,
+                          {}, QPoint(8, 8)); // on the button's circle
+    QTest::mouseClick(v.besturing<QPushButton>("converteerknop"), Qt::LeftButton);
+
+    QCOMPARE(QByteArray::fromStdString(leesbestand(map / "invoer OMGEZET.csv")), uitvoer);
+}
+
+void TestHoofdscherm::voortgangEnSlotmelding()
+{
+    Tijdelijkemap map;
+    // Large enough for the bar to move in several steps.
+    std::string groot;
+    while (groot.size() < 1'000'000)
+        groot += "1000;Kas;oud;" + std::to_string(groot.size()) + "\r\n";
+    schrijftabel(map / "convtabelbv.csv", {{"oud", "nieuw"}});
+    schrijfbestand(map / "groot.csv", groot);
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    dialogen.antwoorden.push_back(QString::fromStdString((map / "groot.csv").string()));
+    kind<QAction>(v.scherm.get(), "open")->trigger();
+    auto* label = v.besturing<QLabel>("voortglabel");
+    auto* rand = v.besturing<Rechthoek>("buitenrand");
+    auto* vulling = v.besturing<Rechthoek>("Shape1");
+    Teller geschilderd(vulling, QEvent::Paint);
+
+    bool zichtbaar = false;
+    double breedte = 0;
+    int pixels = 0;
+    int schilderingen = 0;
+    dialogen.bijmelding = [&](const Melding&) {
+        zichtbaar = label->isVisible() && rand->isVisible() && vulling->isVisible();
+        breedte = vulling->breedte();
+        pixels = vulling->width();
+        schilderingen = geschilderd.aantal;
+    };
+    QTest::mouseClick(v.besturing<QPushButton>("converteerknop"), Qt::LeftButton);
+
+    QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
+    QCOMPARE(dialogen.meldingen[0].titel, QStringLiteral("Bestand gereed..."));
+    QCOMPARE(dialogen.meldingen[0].tekst, QStringLiteral("Bestand is geconverteerd!..."));
+    QVERIFY(zichtbaar);
+    // After the last byte the fill is one twip wider than the outline.
+    QCOMPARE(breedte, 8296.0);
+    QCOMPARE(pixels, rand->width());
+    QVERIFY(schilderingen > 0); // the bar was painted before the message
+    // Hidden again; the button stays enabled for another run.
+    QVERIFY(!label->isVisible() && !rand->isVisible() && !vulling->isVisible());
+    QVERIFY(v.besturing<QPushButton>("converteerknop")->isEnabled());
+    std::string verwacht = groot;
+    for (std::size_t p = verwacht.find(";oud;"); p != std::string::npos; p = verwacht.find(";oud;", p))
+        verwacht.replace(p + 1, 3, "nieuw");
+    QVERIFY(leesbestand(map / "groot OMGEZET.csv") == verwacht);
+}
+
+void TestHoofdscherm::vulbreedteAlleenBijAndereBreedte()
+{
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    auto* vulling = v.besturing<Rechthoek>("Shape1");
+    Teller herschaald(vulling, QEvent::Resize);
+
+    v.scherm->toonvoortgang();
+    QCOMPARE(vulling->breedte(), 1.0);
+    QCOMPARE(v.scherm->buitenbreedte(), 8295.0f);
+    const int na_tonen = herschaald.aantal;
+    v.scherm->zetvulbreedte(20.5f); // still one pixel
+    v.scherm->zetvulbreedte(22.0f);
+    QCOMPARE(vulling->width(), 1);
+    QCOMPARE(vulling->breedte(), 22.0);
+    QCOMPARE(herschaald.aantal, na_tonen + 1); // from 0 to 1 pixel only
+    v.scherm->zetvulbreedte(4000.0f);
+    QCOMPARE(vulling->width(), 267);
+    v.scherm->verbergvoortgang();
+}
+
+void TestHoofdscherm::foutLaatVensterZoalsHetWas()
+{
+    Tijdelijkemap map;
+    schrijfbestand(map / "invoer.csv", "regel\r\n");
+    // The output's name is taken by a folder: the run cannot write it.
+    std::filesystem::create_directory(map / "invoer OMGEZET.csv");
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    const QString pad = QString::fromStdString((map / "invoer.csv").string());
+    dialogen.antwoorden.push_back(pad);
+    kind<QAction>(v.scherm.get(), "open")->trigger();
+
+    QTest::mouseClick(v.besturing<QPushButton>("converteerknop"), Qt::LeftButton);
+
+    QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
+    QCOMPARE(dialogen.meldingen[0].titel, QStringLiteral("Varnolt Merovast"));
+    QVERIFY(!dialogen.meldingen[0].tekst.isEmpty());
+    QVERIFY(!v.besturing<QLabel>("voortglabel")->isVisible());
+    QVERIFY(!v.besturing<QWidget>("buitenrand")->isVisible());
+    QVERIFY(!v.besturing<QWidget>("Shape1")->isVisible());
+    QVERIFY(v.besturing<QPushButton>("converteerknop")->isEnabled());
+    QCOMPARE(v.besturing<QLabel>("bestandsnaam")->text(), pad);
+    QVERIFY(std::filesystem::is_directory(map / "invoer OMGEZET.csv"));
+}
+
+void TestHoofdscherm::sluitverzoekTijdensRun()
+{
+    Tijdelijkemap map;
+    schrijfbestand(map / "invoer.csv", "regel\r\n");
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    dialogen.antwoorden.push_back(QString::fromStdString((map / "invoer.csv").string()));
+    kind<QAction>(v.scherm.get(), "open")->trigger();
+    bool openbijmelding = false;
+    dialogen.bijmelding = [&](const Melding&) { openbijmelding = v.scherm->isVisible(); };
+
+    // Waits in the queue until the run's first repaint takes it.
+    QCoreApplication::postEvent(v.scherm.get(), new QCloseEvent);
+    QTest::mouseClick(v.besturing<QPushButton>("converteerknop"), Qt::LeftButton);
+
+    QVERIFY(openbijmelding);                 // not acted on mid-run
+    QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
+    QVERIFY(!v.scherm->isVisible());         // but handled after the message
+    QCOMPARE(leesbestand(map / "invoer OMGEZET.csv"), std::string("regel\r\n"));
+}
+
+void TestHoofdscherm::sluitenBeeindigtProgramma_data()
+{
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<bool>("eerstover");
+    QTest::newRow("Sluit programma") << true << false;
+    QTest::newRow("sluitknop") << false << false;
+    QTest::newRow("sluitknop na Over") << false << true;
+}
+
+void TestHoofdscherm::sluitenBeeindigtProgramma()
+{
+    QFETCH(bool, menu);
+    QFETCH(bool, eerstover);
+
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    if (eerstover) {
+        Beantwoorder klik([](QWidget* modaal) {
+            if (!qobject_cast<Overprog*>(modaal))
+                return false;
+            QTest::mouseClick(modaal->windowHandle(), Qt::LeftButton, {}, QPoint(100, 100));
+            return true;
+        });
+        kind<QAction>(v.scherm.get(), "Over")->trigger();
+        QVERIFY(klik.klaar());
+    }
+
+    // The program's own event loop must end by itself, the hidden splash and
+    // About windows notwithstanding.
+    QTimer::singleShot(0, v.scherm.get(), [&] {
+        if (menu)
+            kind<QAction>(v.scherm.get(), "einde")->trigger();
+        else
+            v.scherm->windowHandle()->close(); // as the window manager's close box
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!v.scherm->isVisible());
+}
+
+QTEST_MAIN(TestHoofdscherm)
+#include "test_hoofdscherm.moc"

@@ -1,0 +1,158 @@
+// The About window, offscreen: its look, its place over the main window after
+// every move, and that any click on it hides it.
+#include "uihulp.h"
+
+#include "ui/overprog.h"
+#include "ui/vormen.h"
+
+#include <QAction>
+
+class TestOverprog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void besturing_data();
+    void besturing();
+    void gecentreerdOpHoofdvenster_data();
+    void gecentreerdOpHoofdvenster();
+    void klikVerbergt_data();
+    void klikVerbergt();
+};
+
+void TestOverprog::cleanup()
+{
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestOverprog::besturing_data()
+{
+    QTest::addColumn<QString>("naam");
+    QTest::addColumn<QRect>("plek");
+    QTest::addColumn<double>("punten");
+    QTest::addColumn<bool>("vet");
+    QTest::addColumn<QColor>("kleur");
+
+    const QColor standaard = QPalette().color(QPalette::WindowText);
+    QTest::newRow("Label1") << "Label1" << twips(120, 240, 5175, 1095) << 20.25 << true << standaard;
+    QTest::newRow("Label2") << "Label2" << twips(120, 1440, 5175, 255) << 11.25 << true << standaard;
+    QTest::newRow("Label3") << "Label3" << twips(120, 2280, 5175, 1455) << 9.75 << false << QColor(64, 64, 64);
+    QTest::newRow("Shape1") << "Shape1" << twips(0, 0, 5415, 3855) << 0.0 << false << QColor();
+}
+
+void TestOverprog::besturing()
+{
+    QFETCH(QString, naam);
+    QFETCH(QRect, plek);
+    QFETCH(double, punten);
+    QFETCH(bool, vet);
+    QFETCH(QColor, kleur);
+
+    QWidget hoofd;
+    Overprog over(&hoofd);
+    QCOMPARE(over.size(), QSize(5445 / 15, 3885 / 15));
+    QVERIFY(over.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(over.windowType(), Qt::Tool);
+    QCOMPARE(over.palette().color(QPalette::Window), QColor(Qt::white));
+
+    auto* w = kind<QWidget>(&over, naam.toLatin1().constData());
+    QCOMPARE(w->geometry(), plek);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(label->font().pointSizeF(), punten);
+        QCOMPARE(label->font().bold(), vet);
+        QCOMPARE(label->palette().color(QPalette::WindowText), kleur);
+        QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(label->wordWrap());
+        QVERIFY(!label->text().isEmpty());
+    }
+    if (naam == QLatin1String("Label1"))
+        QCOMPARE(qobject_cast<QLabel*>(w)->text(), QStringLiteral("Varnolt Merovast versie 1.0"));
+    if (naam == QLatin1String("Label3"))
+        QVERIFY(qobject_cast<QLabel*>(w)->text().endsWith(
+            QStringLiteral("om mappings oude stijl om te zetten naar de mappings voor Olmarix 2008.")));
+}
+
+void TestOverprog::gecentreerdOpHoofdvenster_data()
+{
+    QTest::addColumn<QPoint>("plek");
+    QTest::newRow("links boven") << QPoint(100, 50);
+    QTest::newRow("rechts onder") << QPoint(650, 430);
+    QTest::newRow("deels buiten het scherm") << QPoint(-300, -200);
+}
+
+void TestOverprog::gecentreerdOpHoofdvenster()
+{
+    QFETCH(QPoint, plek);
+
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    auto* over = kind<QAction>(v.scherm.get(), "Over");
+
+    // Twice: the window is kept, and placed afresh at every showing.
+    for (const QPoint& naar : {plek, plek + QPoint(37, 23)}) {
+        v.scherm->move(naar);
+        QTRY_COMPARE(v.scherm->frameGeometry().topLeft(), naar);
+        QPointF verschil(99, 99);
+        Beantwoorder kijk([&](QWidget* modaal) {
+            if (!qobject_cast<Overprog*>(modaal))
+                return false;
+            verschil = QRectF(modaal->frameGeometry()).center()
+                       - QRectF(v.scherm->frameGeometry()).center();
+            QTest::mouseClick(modaal->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+            return true;
+        });
+        over->trigger(); // returns once the click has hidden it
+        QVERIFY(kijk.klaar());
+        QVERIFY2(std::abs(verschil.x()) <= 1 && std::abs(verschil.y()) <= 1,
+                 qPrintable(QStringLiteral("%1, %2").arg(verschil.x()).arg(verschil.y())));
+    }
+    QCOMPARE(v.scherm->findChildren<Overprog*>().size(), 1);
+}
+
+void TestOverprog::klikVerbergt_data()
+{
+    QTest::addColumn<QPoint>("waar");
+    QTest::addColumn<bool>("dubbel");
+    QTest::addColumn<QString>("doel"); // what lies under the point
+    // Points in the window: on each label, on the free area, on the outline.
+    QTest::newRow("Label1") << QPoint(170, 40) << false << "Label1";
+    QTest::newRow("Label2") << QPoint(170, 104) << false << "Label2";
+    QTest::newRow("Label3") << QPoint(20, 160) << false << "Label3";
+    QTest::newRow("vrij vlak") << QPoint(170, 135) << false << "venster";
+    QTest::newRow("rand") << QPoint(0, 0) << false << "venster";
+    QTest::newRow("dubbelklik") << QPoint(170, 40) << true << "Label1";
+}
+
+void TestOverprog::klikVerbergt()
+{
+    QFETCH(QPoint, waar);
+    QFETCH(bool, dubbel);
+    QFETCH(QString, doel);
+
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    QString geraakt;
+    Beantwoorder klik([&](QWidget* modaal) {
+        auto* over = qobject_cast<Overprog*>(modaal);
+        if (!over)
+            return false;
+        QWidget* onder = over->childAt(waar);
+        geraakt = onder ? onder->objectName() : QStringLiteral("venster");
+        if (dubbel)
+            QTest::mouseDClick(over->windowHandle(), Qt::LeftButton, {}, waar);
+        else
+            QTest::mouseClick(over->windowHandle(), Qt::LeftButton, {}, waar);
+        return true;
+    });
+    kind<QAction>(v.scherm.get(), "Over")->trigger();
+
+    QVERIFY(klik.klaar());
+    QVERIFY(!kind<Overprog>(v.scherm.get(), "Overprog")->isVisible());
+    QCOMPARE(geraakt, doel);
+}
+
+QTEST_MAIN(TestOverprog)
+#include "test_overprog.moc"
