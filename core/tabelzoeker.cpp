@@ -9,6 +9,10 @@
 #include <limits>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 int eerstetreffer(const std::vector<Ingang>& ingangen, std::string_view regel) {
     for (std::size_t k = 0; k < ingangen.size(); ++k)
         if (bevat(regel, ingangen[k].oud)) return static_cast<int>(k + 1);
@@ -42,25 +46,22 @@ const char* vorigelf(const char* begin, std::size_t n) {
 }
 
 std::size_t telregels(const char* begin, const char* einde) {
-    // Eight bytes at a time: a byte of the word is zero exactly where the
-    // text has a line feed; the high bit of each such byte is counted in a
-    // per-byte tally, summed before any byte of it can pass 255.
-    constexpr std::uint64_t een = 0x0101010101010101ULL;
-    constexpr std::uint64_t laag = 0x7f7f7f7f7f7f7f7fULL;
     std::size_t n = 0;
-    while (einde - begin >= 8) {
-        std::uint64_t tal = 0;
-        for (int w = 0; w < 255 && einde - begin >= 8; ++w, begin += 8) {
-            std::uint64_t x;
-            std::memcpy(&x, begin, 8);
-            x ^= een * '\n';
-            const std::uint64_t nul = ~(((x & laag) + laag) | x | laag);
-            tal += nul >> 7;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: each compare gives -1 per line feed, taken
+    // off a per-byte tally that is summed before it can pass 255.
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (einde - begin >= 16) {
+        __m128i tal = _mm_setzero_si128();
+        for (int w = 0; w < 255 && einde - begin >= 16; ++w, begin += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+            tal = _mm_sub_epi8(tal, _mm_cmpeq_epi8(x, lf));
         }
-        constexpr std::uint64_t paren = 0x00ff00ff00ff00ffULL;
-        tal = (tal & paren) + ((tal >> 8) & paren);
-        n += static_cast<std::size_t>((tal * 0x0001000100010001ULL) >> 48);
+        const __m128i som = _mm_sad_epu8(tal, _mm_setzero_si128());
+        n += static_cast<std::size_t>(_mm_cvtsi128_si32(som)) +
+             static_cast<std::size_t>(_mm_extract_epi16(som, 4));
     }
+#endif
     for (; begin < einde; ++begin) n += *begin == '\n';
     return n;
 }
@@ -115,9 +116,9 @@ void Tabelzoeker::bouwautomaat(std::size_t aantal) {
     std::array<bool, 256> gebruikt{};
     for (std::size_t k = 0; k < aantal; ++k)
         for (char c : ingangen_[k].oud) gebruikt[static_cast<unsigned char>(c)] = true;
-    std::uint32_t klassen = 1;
-    for (int b = 0; b < 256; ++b) klasse_[b] = gebruikt[b] ? static_cast<std::uint8_t>(klassen++) : 0;
-    breedte_ = klassen;
+    std::array<std::uint8_t, 256> klasse{};
+    std::size_t klassen = 1;
+    for (int b = 0; b < 256; ++b) klasse[b] = gebruikt[b] ? static_cast<std::uint8_t>(klassen++) : 0;
 
     // The trie, children kept as sibling lists while building.
     std::vector<std::uint32_t> eerstekind{geen}, broer{geen};
@@ -131,7 +132,7 @@ void Tabelzoeker::bouwautomaat(std::size_t aantal) {
     for (std::size_t k = 0; k < aantal; ++k) {
         std::uint32_t s = 0;
         for (char b : ingangen_[k].oud) {
-            const std::uint8_t c = klasse_[static_cast<unsigned char>(b)];
+            const std::uint8_t c = klasse[static_cast<unsigned char>(b)];
             std::uint32_t u = kind(s, c);
             if (u == geen) {
                 u = static_cast<std::uint32_t>(eerstekind.size());
@@ -146,7 +147,7 @@ void Tabelzoeker::bouwautomaat(std::size_t aantal) {
         if (eigen[s] == 0) eigen[s] = static_cast<int>(k + 1);
     }
     const std::size_t toestanden = eerstekind.size();
-    if (toestanden * breedte_ > maxcellen) {
+    if (toestanden * klassen > maxcellen) {
         eenvoudig_ = true;
         return;
     }
@@ -176,46 +177,65 @@ void Tabelzoeker::bouwautomaat(std::size_t aantal) {
         }
     }
 
-    // Number the states without an entry first, the start among them as 0.
+    // Number the states without an entry first, the start among them as 0,
+    // and those with one from a power of two on: all numbers below it then
+    // have no bit at or above it, so the OR of the states a scan passes tells
+    // whether it met an entry, and the scan need not test every byte.
     std::vector<std::uint32_t> nummer(toestanden);
     std::uint32_t volgende = 0;
     for (std::uint32_t s : volgorde)
         if (beste[s] == 0) nummer[s] = volgende++;
-    drempel_ = volgende * breedte_;
+    std::uint32_t drempel = 1;
+    while (drempel < volgende) drempel <<= 1;
+    volgende = drempel;
     for (std::uint32_t s : volgorde)
         if (beste[s] != 0) nummer[s] = volgende++;
+    const std::size_t rijen = volgende;
+    if (rijen * klassen > maxcellen) {
+        eenvoudig_ = true;
+        return;
+    }
+    drempel_ = drempel;
 
-    overgang_.assign(toestanden * breedte_, 0);
-    beste_.assign(toestanden, 0);
+    // Column by column: cell (class c, state s) at c * rijen + s. The states
+    // a scan spends most time in are the shallow ones, numbered first, so
+    // their cells of one class lie together.
+    std::vector<std::uint32_t> cellen(rijen * klassen, 0);
+    beste_.assign(rijen, 0);
     for (std::uint32_t s : volgorde) {
-        std::uint32_t* rij = overgang_.data() + std::size_t{nummer[s]} * breedte_;
+        const std::size_t i = nummer[s];
         // A missing edge goes where the failure state's goes; that state is
-        // shallower, so its row is complete already.
-        if (s != 0)
-            std::memcpy(rij, overgang_.data() + std::size_t{nummer[terug[s]]} * breedte_,
-                        breedte_ * sizeof(std::uint32_t));
+        // shallower, so its cells are complete already.
+        if (s != 0) {
+            const std::size_t f = nummer[terug[s]];
+            for (std::size_t c = 0; c < klassen; ++c) cellen[c * rijen + i] = cellen[c * rijen + f];
+        }
         for (std::uint32_t u = eerstekind[s]; u != geen; u = broer[u])
-            rij[kindklasse[u]] = nummer[u] * breedte_;
+            cellen[std::size_t{kindklasse[u]} * rijen + i] = nummer[u];
         beste_[nummer[s]] = beste[s];
     }
+    for (int b = 0; b < 256; ++b) kolom_[b] = static_cast<std::uint32_t>(klasse[b] * rijen);
+    // Half the size, and so twice the states in each cache line, whenever
+    // the numbers fit.
+    if (rijen <= 0x10000) smal_.assign(cellen.begin(), cellen.end());
+    else breed_ = std::move(cellen);
 }
 
-int Tabelzoeker::kleinste(std::string_view tekst) const {
-    const std::uint32_t* t = overgang_.data();
-    const std::uint8_t* k = klasse_.data();
-    const std::uint32_t d = drempel_;
+template <typename Cel>
+int Tabelzoeker::kleinste(const Cel* t, std::string_view tekst) const {
+    const std::uint32_t* k = kolom_.data();
     int m = INT_MAX;
-    std::uint32_t s = 0;
+    std::size_t s = 0;
     for (char c : tekst) {
         s = t[s + k[static_cast<unsigned char>(c)]];
-        if (s >= d) m = std::min(m, beste_[s / breedte_]);
+        if (s >= drempel_) m = std::min(m, beste_[s]);
     }
     return m == INT_MAX ? 0 : m;
 }
 
 int Tabelzoeker::zoek(std::string_view regel) const {
     if (eenvoudig_) return eerstetreffer(ingangen_, regel);
-    int m = zonderpatronen_ ? 0 : kleinste(regel);
+    int m = zonderpatronen_ ? 0 : smal_.empty() ? kleinste(breed_.data(), regel) : kleinste(smal_.data(), regel);
     if (m == 0) m = leeg_;
     // `bevat` overflows for entry j when its old text is at most
     // L - maxstartposities long; the ordered loop meets such an entry when
@@ -229,50 +249,62 @@ int Tabelzoeker::zoek(std::string_view regel) const {
     return m;
 }
 
-void Tabelzoeker::scan(const unsigned char* begin, const unsigned char* einde,
+template <typename Cel>
+void Tabelzoeker::scan(const Cel* t, const unsigned char* begin, const unsigned char* einde, std::size_t s,
                        std::vector<Gebeurtenis>& uit) const {
-    const std::uint32_t* t = overgang_.data();
-    const std::uint8_t* k = klasse_.data();
-    const std::uint32_t d = drempel_;
-    std::uint32_t s = 0;
+    const std::uint32_t* k = kolom_.data();
     for (const unsigned char* p = begin; p < einde; ++p) {
         s = t[s + k[*p]];
-        if (s >= d) uit.push_back({static_cast<std::size_t>(p - begin), beste_[s / breedte_]});
+        if (s >= drempel_) uit.push_back({static_cast<std::size_t>(p - begin), beste_[s]});
     }
 }
 
 // Four stretches at once: each step of one waits on a load, so the steps of
-// the others fill the wait.
-void Tabelzoeker::scanvier(const unsigned char* const* begin, const unsigned char* const* einde,
+// the others fill the wait. Per piece of `stap` bytes only the OR of the
+// states passed is tested; a piece that met an entry is scanned again
+// byte by byte from the states it began with.
+template <typename Cel>
+void Tabelzoeker::scanvier(const Cel* t, const unsigned char* const* begin, const unsigned char* const* einde,
                            std::vector<Gebeurtenis>* uit) const {
-    const std::uint32_t* t = overgang_.data();
-    const std::uint8_t* k = klasse_.data();
-    const std::uint32_t d = drempel_;
+    constexpr std::size_t stap = 16;
+    const std::uint32_t* k = kolom_.data();
+    const std::size_t d = drempel_;
     const unsigned char* p0 = begin[0];
     const unsigned char* p1 = begin[1];
     const unsigned char* p2 = begin[2];
     const unsigned char* p3 = begin[3];
     std::size_t n = static_cast<std::size_t>(einde[0] - p0);
-    for (int i = 1; i < 4; ++i) n = std::min(n, static_cast<std::size_t>(einde[i] - begin[i]));
-    std::uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        s0 = t[s0 + k[p0[i]]];
-        s1 = t[s1 + k[p1[i]]];
-        s2 = t[s2 + k[p2[i]]];
-        s3 = t[s3 + k[p3[i]]];
-        if (s0 >= d) [[unlikely]] uit[0].push_back({i, beste_[s0 / breedte_]});
-        if (s1 >= d) [[unlikely]] uit[1].push_back({i, beste_[s1 / breedte_]});
-        if (s2 >= d) [[unlikely]] uit[2].push_back({i, beste_[s2 / breedte_]});
-        if (s3 >= d) [[unlikely]] uit[3].push_back({i, beste_[s3 / breedte_]});
+    for (int j = 1; j < 4; ++j) n = std::min(n, static_cast<std::size_t>(einde[j] - begin[j]));
+    n -= n % stap;
+    std::size_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (std::size_t i = 0; i < n; i += stap) {
+        const std::size_t v0 = s0, v1 = s1, v2 = s2, v3 = s3;
+        std::size_t of = 0;
+        for (std::size_t j = i; j < i + stap; ++j) {
+            s0 = t[s0 + k[p0[j]]];
+            of |= s0;
+            s1 = t[s1 + k[p1[j]]];
+            of |= s1;
+            s2 = t[s2 + k[p2[j]]];
+            of |= s2;
+            s3 = t[s3 + k[p3[j]]];
+            of |= s3;
+        }
+        if (of >= d) [[unlikely]] {
+            const std::size_t van[4] = {v0, v1, v2, v3};
+            for (int j = 0; j < 4; ++j) {
+                const std::size_t eerder = uit[j].size();
+                scan(t, begin[j] + i, begin[j] + i + stap, van[j], uit[j]);
+                for (std::size_t e = eerder; e < uit[j].size(); ++e) uit[j][e].positie += i;
+            }
+        }
     }
     // The rest of each stretch on its own, from the state it reached.
-    const std::uint32_t staat[4] = {s0, s1, s2, s3};
+    const std::size_t staat[4] = {s0, s1, s2, s3};
     for (int j = 0; j < 4; ++j) {
-        std::uint32_t s = staat[j];
-        for (std::size_t i = n; begin[j] + i < einde[j]; ++i) {
-            s = t[s + k[begin[j][i]]];
-            if (s >= d) uit[j].push_back({i, beste_[s / breedte_]});
-        }
+        const std::size_t eerder = uit[j].size();
+        scan(t, begin[j] + n, einde[j], staat[j], uit[j]);
+        for (std::size_t e = eerder; e < uit[j].size(); ++e) uit[j][e].positie += n;
     }
 }
 
@@ -308,9 +340,11 @@ void Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltreffer>&
     if (stukken == 4) {
         const unsigned char* begin[4] = {u + grens[0], u + grens[1], u + grens[2], u + grens[3]};
         const unsigned char* einde[4] = {u + grens[1], u + grens[2], u + grens[3], u + grens[4]};
-        scanvier(begin, einde, gebeurtenissen);
+        if (smal_.empty()) scanvier(breed_.data(), begin, einde, gebeurtenissen);
+        else scanvier(smal_.data(), begin, einde, gebeurtenissen);
     } else {
-        scan(u, u + lengte, gebeurtenissen[0]);
+        if (smal_.empty()) scan(breed_.data(), u, u + lengte, 0, gebeurtenissen[0]);
+        else scan(smal_.data(), u, u + lengte, 0, gebeurtenissen[0]);
     }
 
     // From match positions to lines, each with its lowest entry.

@@ -38,11 +38,13 @@ struct Regeltreffer {
 // whatever the number of entries.
 //
 // Inside is an Aho-Corasick automaton over byte classes, stored as a dense
-// table of premultiplied 32-bit state ids. Each state carries the lowest
+// table, column by column, so that a byte's column offset added to the
+// state gives the cell of the next state. Each state carries the lowest
 // entry number among the old texts that end there (its own and those along
 // its dictionary links), so the answer for a line is the minimum over the
-// states it passes. States that carry an entry are numbered last, so the
-// scan tests a state with a single compare.
+// states it passes. States that carry an entry are numbered last, from a
+// power of two on, so the scan tests a state, or the OR of several, with a
+// single compare.
 class Tabelzoeker {
 public:
     explicit Tabelzoeker(std::vector<Ingang> ingangen);
@@ -67,9 +69,13 @@ private:
     };
 
     void bouwautomaat(std::size_t aantal);
-    int kleinste(std::string_view tekst) const;
-    void scan(const unsigned char* begin, const unsigned char* einde, std::vector<Gebeurtenis>& uit) const;
-    void scanvier(const unsigned char* const* begin, const unsigned char* const* einde,
+    template <typename Cel>
+    int kleinste(const Cel* t, std::string_view tekst) const;
+    template <typename Cel>
+    void scan(const Cel* t, const unsigned char* begin, const unsigned char* einde, std::size_t staat,
+              std::vector<Gebeurtenis>& uit) const;
+    template <typename Cel>
+    void scanvier(const Cel* t, const unsigned char* const* begin, const unsigned char* const* einde,
                   std::vector<Gebeurtenis>* uit) const;
 
     std::vector<Ingang> ingangen_;
@@ -80,9 +86,12 @@ private:
     bool eenvoudig_ = false;   // an old text holds a line feed: plain loop only
     bool zonderpatronen_ = true;
 
-    std::array<std::uint8_t, 256> klasse_{};
-    std::uint32_t breedte_ = 1;  // classes per state: the row length
-    std::uint32_t drempel_ = 1;  // ids from here on carry an entry
-    std::vector<std::uint32_t> overgang_;
-    std::vector<int> beste_;     // per state (id / breedte_), 0 for none
+    // The next state is cel[kolom_[byte] + state]: one column per class of
+    // bytes that no old text tells apart; class 0, the bytes in no old text,
+    // leads every state back to the start (0).
+    std::array<std::uint32_t, 256> kolom_{};
+    std::vector<std::uint16_t> smal_;  // the cells, when the states fit 16 bits
+    std::vector<std::uint32_t> breed_;  // otherwise
+    std::uint32_t drempel_ = 1;  // states from here on carry an entry; a power of two
+    std::vector<int> beste_;     // per state, 0 for none
 };

@@ -87,6 +87,9 @@ TEST(Regelhulp, TelregelsEnAllekort) {
         const std::size_t lf = s.rfind('\n');
         EXPECT_EQ(vorigelf(s.data(), s.size()), lf == std::string::npos ? nullptr : s.data() + lf);
     }
+    // Long enough for the tallies to run full.
+    const std::string lfs(10007, '\n');
+    EXPECT_EQ(telregels(lfs.data(), lfs.data() + lfs.size()), lfs.size());
     // A line of 32766 bytes, its line feed included, cannot overflow; one of
     // 32767 can (an empty old text would), wherever it stands.
     const std::string kort(32765, 'k'), grens(32766, 'g');
