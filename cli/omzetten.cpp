@@ -6,6 +6,7 @@
 #include "laadtabellen.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +44,18 @@ constexpr const char* hulptekst =
     "Afsluitstatus: 0 als alles is omgezet, 1 als een bestand niet kon worden\n"
     "omgezet (de andere worden wel omgezet), 2 bij verkeerd gebruik.\n";
 
+// Set by Ctrl+C, kill or a closed terminal. The run in progress is unwound at
+// its next progress step, so its temporary file is removed and an older
+// output stays whole; then the program ends by the same signal.
+volatile std::sig_atomic_t onderbroken = 0;
+extern "C" void bijsignaal(int signaal) { onderbroken = signaal; }
+struct Onderbreking {};
+
+// A signal ignored at start (nohup, a background job) stays ignored.
+void vangsignaal(int signaal) {
+    if (std::signal(signaal, bijsignaal) == SIG_IGN) std::signal(signaal, SIG_IGN);
+}
+
 void meld(const std::string& tekst) { std::fprintf(stderr, "omzetten: %s\n", tekst.c_str()); }
 
 int gebruiksfout(const std::string& tekst) {
@@ -74,6 +87,7 @@ public:
     void toonvoortgang() override {}
     float buitenbreedte() override { return 100.0f; }
     void zetvulbreedte(float twips) override {
+        if (onderbroken) throw Onderbreking{};
         if (!terminal_) return;
         const int procent = static_cast<int>(twips - 1.0f);
         if (procent == getoond_) return;
@@ -144,9 +158,16 @@ int main(int argc, char** argv) {
     const fs::path map = tabellen.empty() ? programmamap(argv[0]) : padvanutf8(tabellen);
     for (const std::string& w : laadtabellen(map)) meld(w);
 
+    vangsignaal(SIGINT);
+    vangsignaal(SIGTERM);
+#ifdef SIGHUP
+    vangsignaal(SIGHUP);
+#endif
+
     const bool terminal = isatty(fileno(stderr));
     int status = 0;
     for (const std::string& bestand : bestanden) {
+        if (onderbroken) break;
         // The output lies beside the input, so the input's full path counts.
         std::error_code ec;
         fs::path absoluut = fs::absolute(padvanutf8(bestand), ec);
@@ -158,7 +179,16 @@ int main(int argc, char** argv) {
         } catch (const Conversiefout& fout) {
             meld(fout.what());
             status = 1;
+        } catch (const Onderbreking&) {
+            break;
         }
+    }
+    if (const int signaal = onderbroken) {
+        std::fflush(stdout);
+        meld("afgebroken; een bestand dat nog niet klaar was, is niet geschreven.");
+        std::signal(signaal, SIG_DFL);
+        std::raise(signaal);
+        return 128 + signaal;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         meld("kan niet naar standaarduitvoer schrijven: " + foutreden(errno ? errno : EIO));

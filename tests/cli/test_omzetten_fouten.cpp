@@ -9,7 +9,10 @@
 
 #include <fcntl.h>
 
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <thread>
 #include <map>
 #include <vector>
 
@@ -24,35 +27,44 @@ struct Uitkomst {
     std::string fout;
 };
 
-// Runs `programma` in a child prepared by `opties`; standard output and
-// error are opened before the child drops its rights.
-std::optional<Uitkomst> voeruit(const fs::path& map, const std::string& programma,
-                                const std::vector<std::string>& args, const Kindopties& opties = {}) {
+// Starts `programma` in a child prepared by `opties`; standard output and
+// error go to files in `map`, opened before the child drops its rights.
+pid_t start(const fs::path& map, const std::string& programma, const std::vector<std::string>& args,
+            const Kindopties& opties) {
     const std::string uitpad = (map / ".stdout").string();
     const std::string foutpad = (map / ".stderr").string();
     const pid_t kind = fork();
-    if (kind < 0) return Uitkomst{};
-    if (kind == 0) {
-        const int uit = open(uitpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int fout = open(foutpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (uit < 0 || fout < 0 || dup2(uit, 1) < 0 || dup2(fout, 2) < 0) _exit(126);
-        bereidkindvoor(opties);
-        std::vector<char*> argv{const_cast<char*>(programma.c_str())};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(programma.c_str(), argv.data());
-        _exit(127);
-    }
+    if (kind != 0) return kind;
+    const int uit = open(uitpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fout = open(foutpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (uit < 0 || fout < 0 || dup2(uit, 1) < 0 || dup2(fout, 2) < 0) _exit(126);
+    bereidkindvoor(opties);
+    // As from a terminal, whatever the test runner ignores.
+    for (const int signaal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signaal, SIG_DFL);
+    std::vector<char*> argv{const_cast<char*>(programma.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(programma.c_str(), argv.data());
+    _exit(127);
+}
+
+// Waits for the child; nullopt when it could not drop its rights.
+std::optional<Uitkomst> wacht(const fs::path& map, pid_t kind) {
     int status = 0;
-    waitpid(kind, &status, 0);
+    if (kind < 0 || waitpid(kind, &status, 0) != kind) return Uitkomst{};
     if (WIFEXITED(status) && WEXITSTATUS(status) == kindzonderwissel) return std::nullopt;
     Uitkomst u;
     u.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    u.uit = leesbestand(uitpad);
-    u.fout = leesbestand(foutpad);
-    fs::remove(uitpad);
-    fs::remove(foutpad);
+    u.uit = leesbestand(map / ".stdout");
+    u.fout = leesbestand(map / ".stderr");
+    fs::remove(map / ".stdout");
+    fs::remove(map / ".stderr");
     return u;
+}
+
+std::optional<Uitkomst> voeruit(const fs::path& map, const std::string& programma,
+                                const std::vector<std::string>& args, const Kindopties& opties = {}) {
+    return wacht(map, start(map, programma, args, opties));
 }
 
 // Every file below `map`, by relative path, with its content.
@@ -164,6 +176,58 @@ INSTANTIATE_TEST_SUITE_P(
              },
              Kindopties::alsgewonegebruiker(), "m.csv", "geen toegang"}),
     [](const ::testing::TestParamInfo<Fout>& info) { return std::string(info.param.naam); });
+
+bool tijdelijkbestandin(const fs::path& map) {
+    for (const auto& e : fs::directory_iterator(map))
+        if (e.path().extension() == ".tmp") return true;
+    return false;
+}
+
+// Ctrl+C, kill, a closed terminal: the run in progress leaves no temporary
+// file, an older output stays whole, and omzetten ends by the same signal.
+class Onderbroken : public Opzet, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Onderbroken, LaatNietsHalfsAchter) {
+    const int signaal = GetParam();
+    std::string groot;
+    while (groot.size() < 16'000'000) groot += "1000;Kas regel\r\n";
+    schrijfbestand(fout / "m.csv", groot);
+    for (int poging = 0; poging < 5; ++poging) {
+        schrijfbestand(fout / "m OMGEZET.csv", ouderesultaat);
+        const pid_t kind = start(map.pad(), programma, {(fout / "m.csv").string(), (goed / "g.csv").string()}, {});
+        ASSERT_GT(kind, 0);
+        // Stop it while its temporary file exists, so the signal lands mid-run.
+        const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!tijdelijkbestandin(fout) && std::chrono::steady_clock::now() < tot)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        kill(kind, SIGSTOP);
+        int status = 0;
+        ASSERT_EQ(waitpid(kind, &status, WUNTRACED), kind);
+        if (!WIFSTOPPED(status) || !tijdelijkbestandin(fout)) {
+            if (WIFSTOPPED(status)) kill(kind, SIGCONT);
+            wacht(map.pad(), WIFSTOPPED(status) ? kind : -1);
+            continue;  // it was done already: try again
+        }
+        kill(kind, signaal);
+        kill(kind, SIGCONT);
+        const auto u = wacht(map.pad(), kind);
+        ASSERT_TRUE(u);
+        EXPECT_EQ(u->status, 128 + signaal) << u->fout;
+        EXPECT_EQ(u->uit, "");  // the second file was not started
+        EXPECT_NE(u->fout.find("omzetten: afgebroken"), std::string::npos) << u->fout;
+        EXPECT_FALSE(tijdelijkbestandin(fout));
+        EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), ouderesultaat);
+        EXPECT_EQ(leesbestand(fout / "m.csv"), groot);
+        EXPECT_FALSE(fs::exists(goed / "g OMGEZET.csv"));
+        return;
+    }
+    FAIL() << "de omzetting was steeds al klaar voordat ze kon worden gestopt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "SIGINT" : info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
 
 // Awkward bytes in the input: converted exactly, nothing reported.
 struct Rareinvoer {
