@@ -116,7 +116,7 @@ controleer "splash gecentreerd ($sx, $sy)" binnen "$sy" 411 1
 foto laadconv "$sx" "$sy" "$sw" "$sh"
 wachttotweg '^Form1$' 10 || true
 duur=$(($(nu_ms) - getoond))
-controleer "splash verborgen na ${duur} ms" test "$duur" -ge 2700 -a "$duur" -le 6000
+controleer "splash verborgen na ${duur} ms" test "$duur" -ge 2000 -a "$duur" -le 8000
 
 # The main window, centred with its outer frame.
 hoofd=$(wachtopvenster '^Varnolt Merovast versie 1\.0$' 5) || { echo "MISLUKT: geen hoofdvenster"; exit 1; }

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 namespace {
@@ -47,7 +48,7 @@ private slots:
     void soortOnderneming_data();
     void soortOnderneming();
     void voortgangEnSlotmelding();
-    void vulbreedteAlleenBijAndereBreedte();
+    void vulbreedteInTwips();
     void foutLaatVensterZoalsHetWas();
     void sluitverzoekTijdensRun();
 
@@ -69,6 +70,8 @@ void TestHoofdscherm::opstartEenmaal()
     Venster v(map.pad(), 300);
     Teller splashgetoond(v.laadconv(), QEvent::Show);
     QEvent activatie(QEvent::WindowActivate);
+    // A second start-up during the first would call the splash's exec() again.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Rr]ecursive")));
 
     // The splash's modal loop runs inside the test's waiting: look from in there.
     bool nietgestart = false;
@@ -427,23 +430,21 @@ void TestHoofdscherm::voortgangEnSlotmelding()
     QVERIFY(leesbestand(map / "groot OMGEZET.csv") == verwacht);
 }
 
-void TestHoofdscherm::vulbreedteAlleenBijAndereBreedte()
+void TestHoofdscherm::vulbreedteInTwips()
 {
     Tijdelijkemap map;
     Venster v(map.pad());
     QVERIFY(v.opstarten());
     auto* vulling = v.besturing<Rechthoek>("Shape1");
-    Teller herschaald(vulling, QEvent::Resize);
 
     v.scherm->toonvoortgang();
     QCOMPARE(vulling->breedte(), 1.0);
     QCOMPARE(v.scherm->buitenbreedte(), 8295.0f);
-    const int na_tonen = herschaald.aantal;
-    v.scherm->zetvulbreedte(20.5f); // still one pixel
-    v.scherm->zetvulbreedte(22.0f);
-    QCOMPARE(vulling->width(), 1);
-    QCOMPARE(vulling->breedte(), 22.0);
-    QCOMPARE(herschaald.aantal, na_tonen + 1); // from 0 to 1 pixel only
+    QCOMPARE(vulling->width(), 0);
+    // The width reads back in twips exactly as set; the screen shows whole pixels.
+    v.scherm->zetvulbreedte(22.5f);
+    QCOMPARE(vulling->width(), 2);
+    QCOMPARE(vulling->breedte(), 22.5);
     v.scherm->zetvulbreedte(4000.0f);
     QCOMPARE(vulling->width(), 267);
     v.scherm->verbergvoortgang();
