@@ -41,6 +41,26 @@ std::optional<int> snel(const Tabelzoeker& zoeker, std::string_view regel) {
     }
 }
 
+// The replacement as the rule reads, position by position, for comparison.
+std::string gewoonvervangen(std::string_view regel, std::string_view oud, std::string_view nieuw) {
+    auto gelijk = [&](std::size_t i) {
+        for (std::size_t j = 0; j < oud.size(); ++j)
+            if (kleineletter(static_cast<unsigned char>(regel[i + j])) != kleineletter(static_cast<unsigned char>(oud[j])))
+                return false;
+        return true;
+    };
+    std::string uit;
+    for (std::size_t i = 0; i < regel.size();) {
+        if (!oud.empty() && i + oud.size() <= regel.size() && gelijk(i)) {
+            uit += nieuw;
+            i += oud.size();
+        } else {
+            uit += regel[i++];
+        }
+    }
+    return uit;
+}
+
 TEST(Tabelzoeker, VasteGevallen) {
     const std::string lang(40000, 'a');
     struct Geval {
@@ -198,7 +218,9 @@ TEST_F(Differentieel, ZoekEnVervangZoalsDeGewoneLus) {
             std::string a = "<", b = "<";
             vervangzondercase(lijn, g.oud, g.nieuw, a);
             zoeker.vervang(lijn, *verwacht, b);
-            ASSERT_EQ(b, a) << "geval " << geval;
+            const std::string c = "<" + gewoonvervangen(lijn, g.oud, g.nieuw);
+            ASSERT_EQ(a, c) << "geval " << geval;
+            ASSERT_EQ(b, c) << "geval " << geval;
         }
     }
     // The generator reaches both sides of every branch often.
