@@ -2,8 +2,8 @@
 // with what it replaces (the plain ordered loop over bevat, and sed), on a
 // mapping file generated from a fixed seed. Prints one table.
 //
-//   snelheid --omzetten PAD [--mb 200] [--rondes 5] [--plakmb 10] [--zaad 1]
-//            [--map MAP] [--zondersed] [--zonderdubbel]
+//   snelheid --omzetten PAD [--mb 200] [--rondes 5] [--plakmb 2] [--zaad 1]
+//            [--map MAP] [--zondersed] [--zonderdubbel] [--venster PAD]
 //   snelheid --proef --omzetten PAD      a small run that checks, not times
 //   snelheid --alleenmaken --map MAP     only the files, kept in MAP
 #include "declaraties.h"
@@ -39,9 +39,10 @@ namespace {
 
 struct Opties {
     fs::path omzetten;
+    fs::path venster;  // venstersnelheid, when the desktop program is built
     fs::path map = fs::temp_directory_path();
     double mb = 200;
-    double plakmb = 10;
+    double plakmb = 2;
     int rondes = 5;
     int trage = 3;  // rounds of the slow ones
     std::uint64_t zaad = 1;
@@ -133,7 +134,9 @@ private:
         const std::size_t lengte = 40 + tot(81);
         const bool treffer = tot(10) == 0;
         for (;;) {
-            std::string r = "\"" + std::to_string(10000 + tot(90000)) + "\";\"";
+            std::string r = "\"";  // built piece by piece: GCC 12 warns falsely on "..." + string
+            r += std::to_string(10000 + tot(90000));
+            r += "\";\"";
             if (treffer) {
                 const std::size_t grenzen[] = {1, 100, t.size()};
                 const std::size_t grens = std::min(t.size(), grenzen[tot(3)]);
@@ -428,6 +431,19 @@ int meet(const Opties& o) {
     }
     fs::remove(uitvoervan(bestand));
 
+    // The same conversion through the main window; the program reports its
+    // own median, of the same number of rounds, measured inside one process.
+    double venster = 0;
+    if (!o.venster.empty()) {
+        std::fprintf(stderr, "hoofdscherm, 2001 ingangen ...\n");
+        const fs::path tijd = w / "venster.txt";
+        const Meting m = voeruit({o.venster.string(), "--tabellen", (w / "tabel2001").string(), "--bestand",
+                                  bestand.string(), "--soort", "ez", "--rondes", std::to_string(o.rondes)},
+                                 tijd);
+        if (m.status != 0) stop("venstersnelheid faalde met status " + std::to_string(m.status));
+        venster = std::stod(lees(tijd));
+    }
+
     std::fprintf(stderr, "gewone lus over bevat, 2001 ingangen, %.0f MB ...\n", plakgrootte);
     std::vector<Ingang> alle;
     for (const auto& [a, b] : t) alle.push_back({a, b});
@@ -485,12 +501,16 @@ int meet(const Opties& o) {
                 grootte, static_cast<unsigned long long>(o.zaad), o.rondes, o.trage);
     std::printf("| Meting | Tijd (s) | MB/s | Piekgeheugen |\n|---|---:|---:|---:|\n");
     auto rij = [&](const std::string& naam, const Meting& m, double mb, bool geheugen) {
-        std::printf("| %s | %.3f | %.0f | %s |\n", naam.c_str(), m.seconden, mbs(m, mb),
+        const double snel = mbs(m, mb);
+        std::printf(snel < 10 ? "| %s | %.3f | %.2f | %s |\n" : "| %s | %.3f | %.0f | %s |\n", naam.c_str(), m.seconden, snel,
                     geheugen ? (std::to_string(m.piekkb / 1024) + " MiB").c_str() : "");
     };
     for (int i = 0; i < 3; ++i)
         rij("omzetten, " + std::to_string(aantallen[i]) + (aantallen[i] == 1 ? " ingang" : " ingangen"), om[i], grootte, true);
     if (o.dubbel) rij("omzetten, 2001 ingangen, bestand 2x zo groot", dubbel, 2 * grootte, true);
+    Meting vm;
+    vm.seconden = venster;
+    if (venster > 0) rij("hoofdscherm (offscreen), 2001 ingangen", vm, grootte, false);
     char plaknaam[64];
     std::snprintf(plaknaam, sizeof plaknaam, "%.0f MB-plak", plakgrootte);
     rij("gewone lus over bevat, 2001 ingangen (" + std::string(plaknaam) + ")", lus, plakgrootte, false);
@@ -504,6 +524,7 @@ int meet(const Opties& o) {
     std::printf("\nVerhoudingen (de trage geschaald naar MB/s; doel tussen haakjes):\n");
     std::printf("- omzetten / cp, 2001 ingangen: %.2f (<= 4)\n", cpsnel / om2001);
     std::printf("- omzetten / (cp, dan sync), 2001 ingangen: %.2f\n", mbs(cpsync, grootte) / om2001);
+    if (venster > 0) std::printf("- hoofdscherm / omzetten, 2001 ingangen: %.2f (<= 1.3)\n", venster / om[2].seconden);
     std::printf("- traagste / snelste tabel: %.2f (<= 2)\n", snelst / traagst);
     std::printf("- gewone lus / omzetten, 2001 ingangen: %.0f (>= 100)\n", om2001 / mbs(lus, plakgrootte));
     if (metsed) std::printf("- sed / omzetten, 2001 ingangen: %.0f (>= 100)\n", om2001 / mbs(sed, plakgrootte));
@@ -525,6 +546,7 @@ int main(int argc, char** argv) {
             return argv[i];
         };
         if (a == "--omzetten") o.omzetten = waarde();
+        else if (a == "--venster") o.venster = waarde();
         else if (a == "--map") o.map = waarde();
         else if (a == "--mb") o.mb = std::stod(waarde());
         else if (a == "--plakmb") o.plakmb = std::stod(waarde());

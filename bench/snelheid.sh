@@ -13,9 +13,16 @@ bouw=${1:-"$bron/build-bench"}
 if [ ! -f "$bouw/CMakeCache.txt" ]; then
     generator=
     command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
+    # With the desktop program when Qt is there, so the window is measured too.
     # shellcheck disable=SC2086
     cmake -S "$bron" -B "$bouw" $generator -DCMAKE_BUILD_TYPE=Release \
-        -DMAPPING_GUI=OFF -DMAPPING_TESTS=OFF -DMAPPING_BENCH=ON >/dev/null
+        -DMAPPING_TESTS=OFF -DMAPPING_BENCH=ON -DMAPPING_GUI=ON >/dev/null 2>&1 ||
+        cmake -S "$bron" -B "$bouw" $generator -DMAPPING_GUI=OFF >/dev/null
 fi
 cmake --build "$bouw" --target omzetten snelheid >/dev/null
-exec "$bouw/bin/snelheid" --omzetten "$bouw/bin/omzetten" --map "${TMPDIR:-/tmp}" "$@"
+set -- --omzetten "$bouw/bin/omzetten" --map "${TMPDIR:-/tmp}" "$@"
+# The window's run too, when the desktop program is part of this build.
+if cmake --build "$bouw" --target venstersnelheid >/dev/null 2>&1; then
+    set -- "$@" --venster "$bouw/bin/venstersnelheid"
+fi
+exec "$bouw/bin/snelheid" "$@"
