@@ -279,20 +279,22 @@ void Tabelzoeker::scanvier(const Cel* t, const unsigned char* const* begin, cons
     std::size_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
     for (std::size_t i = 0; i < n; i += stap) {
         const std::size_t v0 = s0, v1 = s1, v2 = s2, v3 = s3;
-        std::size_t of = 0;
+        std::size_t of0 = 0, of1 = 0, of2 = 0, of3 = 0;
         for (std::size_t j = i; j < i + stap; ++j) {
             s0 = t[s0 + k[p0[j]]];
-            of |= s0;
+            of0 |= s0;
             s1 = t[s1 + k[p1[j]]];
-            of |= s1;
+            of1 |= s1;
             s2 = t[s2 + k[p2[j]]];
-            of |= s2;
+            of2 |= s2;
             s3 = t[s3 + k[p3[j]]];
-            of |= s3;
+            of3 |= s3;
         }
-        if (of >= d) [[unlikely]] {
+        if (((of0 | of1) | (of2 | of3)) >= d) [[unlikely]] {
             const std::size_t van[4] = {v0, v1, v2, v3};
+            const std::size_t of[4] = {of0, of1, of2, of3};
             for (int j = 0; j < 4; ++j) {
+                if (of[j] < d) continue;
                 const std::size_t eerder = uit[j].size();
                 scan(t, begin[j] + i, begin[j] + i + stap, van[j], uit[j]);
                 for (std::size_t e = eerder; e < uit[j].size(); ++e) uit[j][e].positie += i;
