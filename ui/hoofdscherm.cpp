@@ -103,6 +103,7 @@ Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& store, Q
                  menuBar()->sizeHint().height() + centralWidget()->height());
 
     laadconv = new Laadconv(std::move(tabelmap), store, this);
+    connect(&randcontrole, &QTimer::timeout, this, &Hoofdvenster::controleerrand);
 }
 
 Hoofdvenster::~Hoofdvenster() = default;
@@ -241,7 +242,10 @@ void Hoofdvenster::centreer()
     const QRect vlak = screen()->geometry();
     const QRect buiten = frameGeometry();
     buitenmaat = buiten.size();
-    gecentreerd = true;
+    if (!gecentreerd) {
+        gecentreerd = true;
+        randcontrole.start(150);
+    }
     const int links = heel(vlak.x() + (vlak.width() - buiten.width()) / 2.0);
     const int boven = heel(vlak.y() + (vlak.height() - buiten.height()) / 2.0);
     move(links, y());
@@ -251,11 +255,22 @@ void Hoofdvenster::centreer()
 void Hoofdvenster::moveEvent(QMoveEvent* gebeurtenis)
 {
     QMainWindow::moveEvent(gebeurtenis);
-    // The window manager may add its frame only after the centring: centre
-    // once more with the real outer size.
-    if (gecentreerd && !hercentreerd && frameGeometry().size() != buitenmaat) {
+    controleerrand();
+}
+
+// A window manager that starts with the program may frame the window only
+// after the centring, without moving it: then centre once more with the real
+// outer size. Looked at for a few seconds after the centring.
+void Hoofdvenster::controleerrand()
+{
+    if (!gecentreerd || hercentreerd)
+        return;
+    if (frameGeometry().size() != buitenmaat) {
         hercentreerd = true;
+        randcontrole.stop();
         centreer();
+    } else if (++randcontroles >= 20) {
+        randcontrole.stop();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -48,6 +49,7 @@ private:
     void planopstart();
     void opstart();
     void centreer();
+    void controleerrand();
     void kiesbestand();
     void toonover();
     void converteren();
@@ -71,6 +73,8 @@ private:
     bool gecentreerd = false;
     bool hercentreerd = false;
     QSize buitenmaat;              // the frame size that the centring used
+    QTimer randcontrole;
+    int randcontroles = 0;
 
     bool bezig = false;            // a conversion run holds the window
     bool sluitengevraagd = false;  // a close request that came during a run
