@@ -52,9 +52,14 @@ public:
             onverwacht = true;
             return std::nullopt;
         }
-        auto antwoord = antwoorden.front();
+        // Taken apart by hand: GCC 12 misreads a copied optional<QString> as
+        // possibly uninitialised.
+        const bool gekozen = antwoorden.front().has_value();
+        const QString pad = gekozen ? *antwoorden.front() : QString();
         antwoorden.pop_front();
-        return antwoord;
+        if (!gekozen)
+            return std::nullopt;
+        return pad;
     }
 
     void melding(QWidget*, const QString& titel, const QString& tekst) override
