@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -51,6 +52,8 @@ private slots:
     void vulbreedteInTwips();
     void foutLaatVensterZoalsHetWas();
     void sluitverzoekTijdensRun();
+    void zelfdeBytesAlsOmzetten_data();
+    void zelfdeBytesAlsOmzetten();
 
     void sluitenBeeindigtProgramma_data();
     void sluitenBeeindigtProgramma();
@@ -496,6 +499,51 @@ void TestHoofdscherm::sluitverzoekTijdensRun()
     QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
     QVERIFY(!v.scherm->isVisible());         // but handled after the message
     QCOMPARE(leesbestand(map / "invoer OMGEZET.csv"), std::string("regel\r\n"));
+}
+
+void TestHoofdscherm::zelfdeBytesAlsOmzetten_data()
+{
+    QTest::addColumn<bool>("bv");
+    QTest::newRow("BV of NV") << true;
+    QTest::newRow("Eenmanszaak of VOF") << false;
+}
+
+void TestHoofdscherm::zelfdeBytesAlsOmzetten()
+{
+    QFETCH(bool, bv);
+
+    Tijdelijkemap map;
+    schrijftabel(map / "convtabelbv.csv", {{"Kas", "Bank"}, {"oud", "nieuw"}, {"", "leeg"}});
+    schrijftabel(map / "convtabelez.csv", {{"oud", "X"}, {"Kas", "Geld"}});
+    // Lines of every kind: matched in another case too, unmatched, LF alone,
+    // a lone CR inside, and a last line without its line feed.
+    const std::string invoer = "1000;Kas;kas KAS\r\n2000;oud;OUD\r\nniets\nmet\rcr;oud\r\nslot zonder einde oud";
+    std::filesystem::create_directory(map / "venster");
+    std::filesystem::create_directory(map / "opdracht");
+    schrijfbestand(map / "venster" / "mapping.csv", invoer);
+    schrijfbestand(map / "opdracht" / "mapping.csv", invoer);
+
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    dialogen.antwoorden.push_back(QString::fromStdString((map / "venster" / "mapping.csv").string()));
+    kind<QAction>(v.scherm.get(), "open")->trigger();
+    if (!bv)
+        QTest::mouseClick(v.besturing<QRadioButton>("Option2"), Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(v.besturing<QPushButton>("converteerknop"), Qt::LeftButton);
+
+    QProcess omzetten;
+    omzetten.start(QStringLiteral(OMZETTEN),
+                   {QStringLiteral("--soort"), bv ? QStringLiteral("bv") : QStringLiteral("ez"),
+                    QStringLiteral("--tabellen"), QString::fromStdString(map.pad().string()),
+                    QString::fromStdString((map / "opdracht" / "mapping.csv").string())});
+    QVERIFY(omzetten.waitForFinished(30000));
+    QCOMPARE(omzetten.exitCode(), 0);
+
+    const std::string doorvenster = leesbestand(map / "venster" / "mapping OMGEZET.csv");
+    QVERIFY(!doorvenster.empty());
+    QVERIFY(doorvenster != invoer);
+    QVERIFY(doorvenster == leesbestand(map / "opdracht" / "mapping OMGEZET.csv"));
 }
 
 void TestHoofdscherm::sluitenBeeindigtProgramma_data()
