@@ -331,6 +331,8 @@ void Hoofdvenster::converteren()
         verbergvoortgang();
         fout = QStringLiteral("Het bestand kon niet worden geconverteerd.");
     }
+    if (!fout.isEmpty())
+        leegwachtrij(); // as before the closing message: a close request survives the box
     bezig = false;
     if (!fout.isEmpty())
         melding(programmatitel, fout);
@@ -376,9 +378,9 @@ void Hoofdvenster::verbergvoortgang()
     voortglabel->hide();
 }
 
-// The input that waited during the run: once the closing message is up, the
-// modal box would swallow a close request of this window. Take it now, while
-// mouse and keys are still kept out; closeEvent keeps it for after the run.
+// The input that waited during the run: once a message box is up, the modal
+// box would swallow a close request of this window. Take it now, while mouse
+// and keys are still kept out; closeEvent keeps it for after the run.
 void Hoofdvenster::leegwachtrij()
 {
     Invoerzeef zeef;

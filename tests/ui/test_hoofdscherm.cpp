@@ -51,6 +51,7 @@ private slots:
     void voortgangEnSlotmelding();
     void vulbreedteInTwips();
     void foutLaatVensterZoalsHetWas();
+    void sluitverzoekTijdensRun_data();
     void sluitverzoekTijdensRun();
     void zelfdeBytesAlsOmzetten_data();
     void zelfdeBytesAlsOmzetten();
@@ -479,10 +480,23 @@ void TestHoofdscherm::foutLaatVensterZoalsHetWas()
     QVERIFY(std::filesystem::is_directory(map / "invoer OMGEZET.csv"));
 }
 
+void TestHoofdscherm::sluitverzoekTijdensRun_data()
+{
+    QTest::addColumn<bool>("slaagt");
+    QTest::addColumn<QString>("titel"); // of the box that ends the run
+    QTest::newRow("geslaagd") << true << "Bestand gereed...";
+    QTest::newRow("mislukt") << false << "Varnolt Merovast";
+}
+
 void TestHoofdscherm::sluitverzoekTijdensRun()
 {
+    QFETCH(bool, slaagt);
+    QFETCH(QString, titel);
+
     Tijdelijkemap map;
     schrijfbestand(map / "invoer.csv", "regel\r\n");
+    if (!slaagt)
+        std::filesystem::create_directory(map / "invoer OMGEZET.csv");
     Nepdialogen dialogen;
     Venster v(map.pad());
     QVERIFY(v.opstarten());
@@ -495,10 +509,12 @@ void TestHoofdscherm::sluitverzoekTijdensRun()
     QCoreApplication::postEvent(v.scherm.get(), new QCloseEvent);
     QTest::mouseClick(v.besturing<QPushButton>("converteerknop"), Qt::LeftButton);
 
-    QVERIFY(openbijmelding);                 // not acted on mid-run
     QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
-    QVERIFY(!v.scherm->isVisible());         // but handled after the message
-    QCOMPARE(leesbestand(map / "invoer OMGEZET.csv"), std::string("regel\r\n"));
+    QCOMPARE(dialogen.meldingen[0].titel, titel);
+    QVERIFY(openbijmelding);         // not acted on mid-run
+    QVERIFY(!v.scherm->isVisible()); // but handled after the message
+    if (slaagt)
+        QCOMPARE(leesbestand(map / "invoer OMGEZET.csv"), std::string("regel\r\n"));
 }
 
 void TestHoofdscherm::zelfdeBytesAlsOmzetten_data()
