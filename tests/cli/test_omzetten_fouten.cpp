@@ -95,6 +95,7 @@ struct Opzet : ::testing::Test {
     void SetUp() override {
         fs::permissions(map.pad(), mapzonderschrijven | fs::perms::owner_write);
         fs::create_directory(map / "prog");
+        fs::permissions(map / "prog", mapzonderschrijven | fs::perms::owner_write);
         programma = (map / "prog" / "omzetten").string();
         fs::copy_file(OMZETTEN, programma);
         fs::permissions(programma, mapzonderschrijven);
@@ -105,6 +106,9 @@ struct Opzet : ::testing::Test {
             fs::permissions(m, iedereen);
         }
         schrijfbestand(goed / "g.csv", "Kas\r\n");
+        // Whatever the umask, every user may read what the test wrote.
+        for (const auto& e : fs::recursive_directory_iterator(map.pad()))
+            if (e.is_regular_file()) fs::permissions(e.path(), lezen, fs::perm_options::add);
     }
     void TearDown() override {
         fs::permissions(fout, fs::perms::owner_all);
@@ -143,6 +147,7 @@ TEST_P(Fouten, StatusEenEnNietsVeranderd) {
 void metouder(const fs::path& m, const std::string& invoer) {
     schrijfbestand(m / "m.csv", invoer);
     schrijfbestand(m / "m OMGEZET.csv", ouderesultaat);
+    for (const char* naam : {"m.csv", "m OMGEZET.csv"}) fs::permissions(m / naam, lezen, fs::perm_options::add);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -210,6 +210,7 @@ TEST_F(Fout, TabellenZonderRechten) {
     // A read-only folder: the missing EZ table cannot be created. An
     // unreadable BV table is reported and left exactly as it is.
     schrijfbestand(map / "convtabelbv.csv", "a;b\r\n");
+    fs::permissions(map / "convtabelbv.csv", alleslezen, fs::perm_options::add);
     fs::permissions(map.pad(), mapalleenlezen);
     const auto laad = [&] {
         auto s = std::make_unique<Declaraties>();
