@@ -42,7 +42,8 @@ constexpr const char* hulptekst =
     "  --version      versie tonen\n"
     "\n"
     "Afsluitstatus: 0 als alles is omgezet, 1 als een bestand niet kon worden\n"
-    "omgezet (de andere worden wel omgezet), 2 bij verkeerd gebruik.\n";
+    "omgezet (de andere worden wel omgezet) of als er een waarschuwing over een\n"
+    "conversietabel was, 2 bij verkeerd gebruik.\n";
 
 // Set by Ctrl+C, kill or a closed terminal. The run in progress is unwound at
 // its next progress step, so its temporary file is removed and an older
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
     if (bestanden.empty()) return gebruiksfout("geen bestand opgegeven");
 
     const fs::path map = tabellen.empty() ? programmamap(argv[0]) : padvanutf8(tabellen);
-    for (const std::string& w : laadtabellen(map)) meld(w);
+    const std::vector<std::string> waarschuwingen = laadtabellen(map);
+    for (const std::string& w : waarschuwingen) meld(w);
 
     vangsignaal(SIGINT);
     vangsignaal(SIGTERM);
@@ -165,7 +167,9 @@ int main(int argc, char** argv) {
 #endif
 
     const bool terminal = isatty(fileno(stderr));
-    int status = 0;
+    // The files are still converted with what the tables hold, but a batch
+    // must notice that a table was missing, unreadable or cut short.
+    int status = waarschuwingen.empty() ? 0 : 1;
     for (const std::string& bestand : bestanden) {
         if (onderbroken) break;
         // The output lies beside the input, so the input's full path counts.

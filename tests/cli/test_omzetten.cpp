@@ -123,7 +123,8 @@ TEST_F(Omzetten, WaarschuwingenEnRelatievePaden) {
     fs::current_path(map.pad());
     const auto u = voeruit(map, {"--tabellen", "bestaatniet", "m.csv"});
     fs::current_path(oud);
-    EXPECT_EQ(u.status, 0);
+    // Converted with empty tables, but the batch hears of it.
+    EXPECT_EQ(u.status, 1);
     EXPECT_NE(u.fout.find("omzetten: De conversietabel"), std::string::npos) << u.fout;
     EXPECT_NE(u.fout.find("convtabelez.csv"), std::string::npos);
     EXPECT_EQ(u.uit, pad("m OMGEZET.csv") + "\n");
