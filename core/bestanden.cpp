@@ -10,6 +10,7 @@
 #define mapping_fileno _fileno
 #define mapping_fsync _commit
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #define mapping_fileno fileno
 #define mapping_fsync fsync
@@ -50,7 +51,13 @@ std::string utf8vanpad(const fs::path& pad) {
 
 namespace {
 
-std::string getoond(const fs::path& pad) { return "\"" + utf8vanpad(pad) + "\""; }
+std::string getoond(const fs::path& pad) {
+    // Built piece by piece: GCC 12 at -O3 warns falsely on "..." + string.
+    std::string s = "\"";
+    s += utf8vanpad(pad);
+    s += '"';
+    return s;
+}
 
 std::FILE* openbestand(const fs::path& pad, const char* modus) {
 #ifdef _WIN32
@@ -147,6 +154,12 @@ void Uitvoerbestand::gooi(const char* wat, int fout) const {
                        foutreden(fout ? fout : EIO) + ". Er is niets veranderd.");
 }
 
+namespace {
+// Written data is handed to the disk in pieces of this size while the run
+// goes on, so that the fsync at the end has little left to wait for.
+[[maybe_unused]] constexpr std::uint64_t schrijfstap = std::uint64_t{8} << 20;
+}  // namespace
+
 void Uitvoerbestand::schrijf(const char* data, std::size_t grootte) {
     while (grootte > 0) {
         errno = 0;
@@ -154,7 +167,16 @@ void Uitvoerbestand::schrijf(const char* data, std::size_t grootte) {
         if (n == 0) gooi("geschreven", errno);
         data += n;
         grootte -= n;
+        geschreven_ += n;
     }
+#ifdef __linux__
+    if (geschreven_ - aangeboden_ >= schrijfstap) {
+        // Only a start: errors show up at the fsync in voltooi().
+        sync_file_range(mapping_fileno(f_), static_cast<off_t>(aangeboden_),
+                        static_cast<off_t>(geschreven_ - aangeboden_), SYNC_FILE_RANGE_WRITE);
+        aangeboden_ = geschreven_;
+    }
+#endif
 }
 
 void Uitvoerbestand::voltooi() {

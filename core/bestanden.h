@@ -59,6 +59,8 @@ private:
     std::filesystem::path tijdelijk_;
     std::FILE* f_ = nullptr;
     bool voltooid_ = false;
+    std::uint64_t geschreven_ = 0;
+    std::uint64_t aangeboden_ = 0;  // bytes already handed to the disk
 };
 
 // How opening a table file went.
