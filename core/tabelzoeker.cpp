@@ -4,6 +4,7 @@
 #include "vervang.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,12 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+
+// The filter needs AVX2, asked of the processor at run time.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TABELZOEKER_AVX2 1
+#include <immintrin.h>
 #endif
 
 int eerstetreffer(const std::vector<Ingang>& ingangen, std::string_view regel) {
@@ -32,6 +39,114 @@ constexpr std::uint32_t geen = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t minsplitsing = 4096;
 
 int minnummer(int a, int b) { return a == 0 ? b : (b == 0 ? a : std::min(a, b)); }
+
+// Shorter windows let too much through to be worth a pass of their own.
+constexpr std::size_t minfilterbreedte = 3;
+constexpr std::size_t filtergroepen = 8;
+
+// A group of beginnings while the filter is built: per byte of the window,
+// the low and the high halves that occur there, one bit each.
+struct Filtergroep {
+    std::array<std::uint16_t, Tabelfilter::maxbreedte> laag{}, hoog{};
+
+    void voegtoe(std::string_view w) {
+        for (std::size_t j = 0; j < w.size(); ++j) {
+            const unsigned char c = static_cast<unsigned char>(w[j]);
+            laag[j] = static_cast<std::uint16_t>(laag[j] | 1u << (c & 15));
+            hoog[j] = static_cast<std::uint16_t>(hoog[j] | 1u << (c >> 4));
+        }
+    }
+    Filtergroep met(const Filtergroep& ander) const {
+        Filtergroep g;
+        for (int j = 0; j < Tabelfilter::maxbreedte; ++j) {
+            g.laag[j] = static_cast<std::uint16_t>(laag[j] | ander.laag[j]);
+            g.hoog[j] = static_cast<std::uint16_t>(hoog[j] | ander.hoog[j]);
+        }
+        return g;
+    }
+    // The share of windows of evenly spread bytes that the group lets through.
+    double doorlaat(int breedte) const {
+        double d = 1;
+        for (int j = 0; j < breedte; ++j)
+            d *= static_cast<double>(std::popcount(laag[j]) * std::popcount(hoog[j])) / 256.0;
+        return d;
+    }
+};
+
+// Whether the window at w passes the filter.
+bool doorgelaten(const Tabelfilter& f, const unsigned char* w) {
+    unsigned groepen = 0xff;
+    for (int j = 0; j < f.breedte; ++j) groepen &= f.laag[j][w[j] & 15] & f.hoog[j][w[j] >> 4];
+    return groepen != 0;
+}
+
+constexpr std::uint64_t hashfactor = 0x9E3779B97F4A7C15ULL;
+
+// A stretch through the filter, 32 windows at a time. Every occurrence of
+// an old text begins at a window that passes, so the lowest entry among the
+// old texts found at those windows is the line's.
+template <int M>
+#ifdef TABELZOEKER_AVX2
+__attribute__((target("avx2")))
+#endif
+void filterscan(const Tabelfilter& f, std::string_view regels, std::vector<Regeltreffer>& treffers) {
+    const char* basis = regels.data();
+    const auto* u = reinterpret_cast<const unsigned char*>(basis);
+    const std::size_t n = regels.size();
+    std::size_t b = 0, e = 0;  // the current line, none while e is 0
+    std::uint32_t beste = 0;
+    auto sluit = [&] {
+        if (beste) treffers.push_back({b, e - b, static_cast<int>(beste)});
+    };
+    auto vanaf = [&](std::size_t q) {
+        if (q >= e) {
+            sluit();
+            const char* vorige = vorigelf(basis + e, q - e);
+            b = vorige ? static_cast<std::size_t>(vorige - basis) + 1 : e;
+            const void* lf = std::memchr(basis + q, '\n', n - q);
+            e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - basis) + 1 : n;
+            beste = 0;
+        }
+        std::uint64_t w = 0;
+        for (int j = 0; j < M; ++j) w |= std::uint64_t{u[q + static_cast<std::size_t>(j)]} << (8 * j);
+        const std::size_t masker = f.plekken.size() - 1;
+        std::size_t i = static_cast<std::size_t>((w * hashfactor) >> f.verschuiving);
+        while (f.plekken[i].aantal && f.plekken[i].begin != w) i = (i + 1) & masker;
+        const Tabelfilter::Plek& plek = f.plekken[i];
+        for (std::uint32_t c = plek.eerste; c < plek.eerste + plek.aantal; ++c) {
+            const Tabelfilter::Kandidaat& k = f.kandidaten[c];
+            if (beste && k.nummer >= beste) break;
+            if (k.lengte <= e - q && std::memcmp(u + q + M, f.teksten.data() + k.positie + M, k.lengte - M) == 0) {
+                beste = k.nummer;
+                break;
+            }
+        }
+    };
+    std::size_t i = 0;
+#ifdef TABELZOEKER_AVX2
+    __m256i laag[M], hoog[M];
+    for (int j = 0; j < M; ++j) {
+        laag[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f.laag[j].data())));
+        hoog[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f.hoog[j].data())));
+    }
+    const __m256i vier = _mm256_set1_epi8(0x0f);
+    const __m256i nul = _mm256_setzero_si256();
+    for (; i + 32 + M - 1 <= n; i += 32) {
+        __m256i groepen = _mm256_set1_epi8(-1);
+        for (int j = 0; j < M; ++j) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i + j));
+            const __m256i l = _mm256_shuffle_epi8(laag[j], _mm256_and_si256(x, vier));
+            const __m256i h = _mm256_shuffle_epi8(hoog[j], _mm256_and_si256(_mm256_srli_epi16(x, 4), vier));
+            groepen = _mm256_and_si256(groepen, _mm256_and_si256(l, h));
+        }
+        unsigned masker = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(groepen, nul)));
+        for (; masker; masker &= masker - 1) vanaf(i + static_cast<std::size_t>(__builtin_ctz(masker)));
+    }
+#endif
+    for (; i + M <= n; ++i)
+        if (doorgelaten(f, u + i)) vanaf(i);
+    sluit();
+}
 
 }  // namespace
 
@@ -107,6 +222,94 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     }
     if (totaal > maxtrielengte) eenvoudig_ = true;
     if (!eenvoudig_) bouwautomaat(inautomaat);
+    if (!eenvoudig_ && !zonderpatronen_) bouwfilter(inautomaat);
+}
+
+void Tabelzoeker::bouwfilter(std::size_t aantal) {
+#ifdef TABELZOEKER_AVX2
+    if (!__builtin_cpu_supports("avx2")) return;
+#else
+    return;
+#endif
+    std::size_t kortst = std::numeric_limits<std::size_t>::max();
+    for (std::size_t k = 0; k < aantal; ++k) kortst = std::min(kortst, ingangen_[k].oud.size());
+    if (kortst < minfilterbreedte) return;
+    const int m = static_cast<int>(std::min<std::size_t>(kortst, Tabelfilter::maxbreedte));
+    // One group per first byte to begin with; then, while there are more
+    // groups than bits, the two that together let through least are merged.
+    std::vector<Filtergroep> groepen;
+    std::array<int, 256> groepvan;
+    groepvan.fill(-1);
+    for (std::size_t k = 0; k < aantal; ++k) {
+        const std::string_view w = ingangen_[k].oud.substr(0, static_cast<std::size_t>(m));
+        int& g = groepvan[static_cast<unsigned char>(w[0])];
+        if (g < 0) {
+            g = static_cast<int>(groepen.size());
+            groepen.emplace_back();
+        }
+        groepen[static_cast<std::size_t>(g)].voegtoe(w);
+    }
+    const std::size_t n = groepen.size();
+    std::vector<double> meer(n * n);  // what merging groups a and b adds
+    std::vector<bool> weg(n, false);
+    auto meerkosten = [&](std::size_t a, std::size_t b) {
+        return groepen[a].met(groepen[b]).doorlaat(m) - groepen[a].doorlaat(m) - groepen[b].doorlaat(m);
+    };
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1; b < n; ++b) meer[a * n + b] = meerkosten(a, b);
+    for (std::size_t over = n; over > filtergroepen; --over) {
+        std::size_t x = 0, y = 0;
+        double minst = std::numeric_limits<double>::max();
+        for (std::size_t a = 0; a < n; ++a) {
+            if (weg[a]) continue;
+            for (std::size_t b = a + 1; b < n; ++b)
+                if (!weg[b] && meer[a * n + b] < minst) minst = meer[a * n + b], x = a, y = b;
+        }
+        groepen[x] = groepen[x].met(groepen[y]);
+        weg[y] = true;
+        for (std::size_t a = 0; a < n; ++a)
+            if (!weg[a] && a != x) meer[std::min(a, x) * n + std::max(a, x)] = meerkosten(std::min(a, x), std::max(a, x));
+    }
+
+    int bit = 0;
+    for (std::size_t g = 0; g < n; ++g) {
+        if (weg[g]) continue;
+        for (int j = 0; j < m; ++j)
+            for (int x = 0; x < 16; ++x) {
+                if (groepen[g].laag[j] >> x & 1) filter_.laag[j][x] |= static_cast<std::uint8_t>(1u << bit);
+                if (groepen[g].hoog[j] >> x & 1) filter_.hoog[j][x] |= static_cast<std::uint8_t>(1u << bit);
+            }
+        ++bit;
+    }
+
+    // The beginnings for looking up, each with its old texts in entry order.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> paren;  // beginning, entry index
+    for (std::size_t k = 0; k < aantal; ++k) {
+        std::uint64_t w = 0;
+        for (int j = 0; j < m; ++j)
+            w |= std::uint64_t{static_cast<unsigned char>(ingangen_[k].oud[static_cast<std::size_t>(j)])} << (8 * j);
+        paren.emplace_back(w, static_cast<std::uint32_t>(k));
+    }
+    std::sort(paren.begin(), paren.end());
+    std::size_t plaatsen = 16;
+    int verschuiving = 60;
+    while (plaatsen < 2 * paren.size()) plaatsen *= 2, --verschuiving;
+    filter_.plekken.assign(plaatsen, {0, 0, 0});
+    filter_.verschuiving = verschuiving;
+    for (std::size_t i = 0; i < paren.size();) {
+        const std::uint64_t w = paren[i].first;
+        std::size_t p = static_cast<std::size_t>((w * hashfactor) >> verschuiving);
+        while (filter_.plekken[p].aantal) p = (p + 1) & (plaatsen - 1);
+        filter_.plekken[p] = {w, static_cast<std::uint32_t>(filter_.kandidaten.size()), 0};
+        for (; i < paren.size() && paren[i].first == w; ++i) {
+            const std::string_view oud = ingangen_[paren[i].second].oud;
+            filter_.kandidaten.push_back({paren[i].second + 1, static_cast<std::uint32_t>(filter_.teksten.size()),
+                                          static_cast<std::uint32_t>(oud.size())});
+            filter_.teksten.append(oud);
+            ++filter_.plekken[p].aantal;
+        }
+    }
+    filter_.breedte = m;
 }
 
 void Tabelzoeker::bouwautomaat(std::size_t aantal) {
@@ -324,6 +527,13 @@ void Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltreffer>&
         return;
     }
     if (zonderpatronen_ || lengte == 0) return;
+    switch (filter_.breedte) {
+    case 0: break;
+    case 3: return filterscan<3>(filter_, regels, treffers);
+    case 4: return filterscan<4>(filter_, regels, treffers);
+    case 5: return filterscan<5>(filter_, regels, treffers);
+    default: return filterscan<6>(filter_, regels, treffers);
+    }
 
     // Each stretch begins just after a line feed, where the automaton is at
     // its start anyway, so the stretches are independent.

@@ -33,6 +33,34 @@ struct Regeltreffer {
     int nummer;          // the entry, 1-based
 };
 
+// The filter in front of the automaton of a Tabelzoeker, for stretches of
+// lines. A window is `breedte` bytes, no more than the shortest old text.
+// The beginnings of the old texts are spread over eight groups; for byte j
+// of a window, `laag` (indexed by the byte's low four bits) and `hoog` (by
+// its high four) give a bit for each group that allows the byte there. A
+// window whose bits, ANDed over its bytes, leave no group is the beginning
+// of no old text. One that passes is looked up by its bytes among the
+// beginnings, and the old texts that begin so are compared in full. Only
+// where the processor has AVX2, 32 windows at a time.
+struct Tabelfilter {
+    static constexpr int maxbreedte = 6;
+    int breedte = 0;  // 0: none
+    std::array<std::array<std::uint8_t, 16>, maxbreedte> laag{}, hoog{};
+
+    struct Plek {
+        std::uint64_t begin;  // the window's bytes, the first one lowest
+        std::uint32_t eerste, aantal;  // its old texts in `kandidaten`; 0 for a free place
+    };
+    struct Kandidaat {
+        std::uint32_t nummer;  // the entry, 1-based; ascending within one beginning
+        std::uint32_t positie, lengte;  // its old text in `teksten`
+    };
+    std::vector<Plek> plekken;  // open addressing; a power of two in size
+    int verschuiving = 64;      // a hash's top bits give its place
+    std::vector<Kandidaat> kandidaten;
+    std::string teksten;
+};
+
 // Built once per run from the chosen table; zoek() gives what
 // eerstetreffer() gives, overflow included, in one pass over the line
 // whatever the number of entries.
@@ -44,7 +72,8 @@ struct Regeltreffer {
 // its dictionary links), so the answer for a line is the minimum over the
 // states it passes. States that carry an entry are numbered last, from a
 // power of two on, so the scan tests a state, or the OR of several, with a
-// single compare.
+// single compare. A stretch of lines goes through the filter instead when
+// there is one: most lines then cost a few vector steps and no table walk.
 class Tabelzoeker {
 public:
     explicit Tabelzoeker(std::vector<Ingang> ingangen);
@@ -69,6 +98,7 @@ private:
     };
 
     void bouwautomaat(std::size_t aantal);
+    void bouwfilter(std::size_t aantal);
     template <typename Cel>
     int kleinste(const Cel* t, std::string_view tekst) const;
     template <typename Cel>
@@ -94,4 +124,10 @@ private:
     std::vector<std::uint32_t> breed_;  // otherwise
     std::uint32_t drempel_ = 1;  // states from here on carry an entry; a power of two
     std::vector<int> beste_;     // per state, 0 for none
+
+    Tabelfilter filter_;
+
+public:
+    // The bytes of each window the filter looks at, or 0 when it is not used.
+    int filterbreedte() const { return filter_.breedte; }
 };

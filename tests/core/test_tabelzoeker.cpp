@@ -133,6 +133,9 @@ protected:
 
     std::size_t tot(std::size_t n) { return static_cast<std::size_t>(toeval() % n); }
 
+    void zoekregelszoalsdegewonelus(const std::vector<std::pair<std::string, std::string>>& paren,
+                                    const Tabelzoeker& zoeker, int geval);
+
     char teken() {
         static const char alfabet[] = {'a', 'b', 'A', 'B', '1', '0', ' ', ';', '\r', '\xe9', '\xc9', '\x8a', '\x9a', '\xff'};
         // Mostly a few letters, so that texts overlap often.
@@ -157,7 +160,9 @@ protected:
         return s;
     }
 
-    std::vector<std::pair<std::string, std::string>> tabel(bool metlf) {
+    // With `minlengte`, every old text but an empty one is at least that
+    // long, so that the filter in front of the automaton is used.
+    std::vector<std::pair<std::string, std::string>> tabel(bool metlf, std::size_t minlengte = 0) {
         std::vector<std::pair<std::string, std::string>> t;
         const std::size_t n = tot(8) == 0 ? 50 + tot(250) : tot(25);
         for (std::size_t k = 0; k < n; ++k) {
@@ -171,6 +176,7 @@ protected:
                 oud = ander.substr(b, 1 + tot(4));
             } else oud = tekst(1 + tot(soort == 4 ? 12 : 4));
             if (metlf && tot(6) == 0) oud.insert(tot(oud.size() + 1), "\n");
+            if (!oud.empty() && oud.size() < minlengte) oud += tekst(minlengte - oud.size() + tot(3));
             t.emplace_back(oud, tot(4) == 0 ? "" : tekst(tot(6)));
         }
         return t;
@@ -229,36 +235,63 @@ TEST_F(Differentieel, ZoekEnVervangZoalsDeGewoneLus) {
     EXPECT_LT(treffers, tegevallen * 9 / 10);
 }
 
+// Over a stretch of random lines, zoekregels() reports exactly the lines
+// whose first entry changes them, as the ordered loop finds them.
+void Differentieel::zoekregelszoalsdegewonelus(const std::vector<std::pair<std::string, std::string>>& paren,
+                                                const Tabelzoeker& zoeker, int geval) {
+    const std::vector<Ingang> t = ingangen(paren);
+    // Up to a few thousand bytes, so that it is split into stretches.
+    std::string stuk;
+    std::vector<Regeltreffer> verwacht;
+    const std::size_t regels = tot(4) == 0 ? tot(3) : 20 + tot(200);
+    for (std::size_t r = 0; r < regels; ++r) {
+        std::string lijn = regel(paren, tot(30));
+        // One line: an old text with a line feed in it fits only at the end.
+        std::replace(lijn.begin(), lijn.end(), '\n', 'x');
+        lijn += '\n';
+        const int k = eerstetreffer(t, lijn);
+        if (k > 0 && !t[static_cast<std::size_t>(k - 1)].oud.empty())
+            verwacht.push_back({stuk.size(), lijn.size(), k});
+        stuk += lijn;
+    }
+    std::vector<Regeltreffer> gevonden{{9, 9, 9}};  // appends
+    zoeker.zoekregels(stuk, gevonden);
+    ASSERT_EQ(gevonden.size(), verwacht.size() + 1) << "geval " << geval;
+    for (std::size_t i = 0; i < verwacht.size(); ++i) {
+        const Regeltreffer& g = gevonden[i + 1];
+        const Regeltreffer& v = verwacht[i];
+        ASSERT_TRUE(g.begin == v.begin && g.lengte == v.lengte && g.nummer == v.nummer)
+            << "geval " << geval << " treffer " << i << ": " << g.begin << "/" << g.lengte << "/" << g.nummer
+            << " in plaats van " << v.begin << "/" << v.lengte << "/" << v.nummer;
+    }
+}
+
 TEST_F(Differentieel, ZoekregelsMeldtPreciesDeVeranderdeRegels) {
     for (int geval = 0; geval < 1500; ++geval) {
         const auto paren = tabel(geval % 10 == 0);
-        const std::vector<Ingang> t = ingangen(paren);
-        const Tabelzoeker zoeker(t);
-        // Up to a few thousand bytes, so that it is split into stretches.
-        std::string stuk;
-        std::vector<Regeltreffer> verwacht;
-        const std::size_t regels = tot(4) == 0 ? tot(3) : 20 + tot(200);
-        for (std::size_t r = 0; r < regels; ++r) {
-            std::string lijn = regel(paren, tot(30));
-            // One line: an old text with a line feed in it fits only at the end.
-            std::replace(lijn.begin(), lijn.end(), '\n', 'x');
-            lijn += '\n';
-            const int k = eerstetreffer(t, lijn);
-            if (k > 0 && !t[static_cast<std::size_t>(k - 1)].oud.empty())
-                verwacht.push_back({stuk.size(), lijn.size(), k});
-            stuk += lijn;
-        }
-        std::vector<Regeltreffer> gevonden{{9, 9, 9}};  // appends
-        zoeker.zoekregels(stuk, gevonden);
-        ASSERT_EQ(gevonden.size(), verwacht.size() + 1) << "geval " << geval;
-        for (std::size_t i = 0; i < verwacht.size(); ++i) {
-            const Regeltreffer& g = gevonden[i + 1];
-            const Regeltreffer& v = verwacht[i];
-            ASSERT_TRUE(g.begin == v.begin && g.lengte == v.lengte && g.nummer == v.nummer)
-                << "geval " << geval << " treffer " << i << ": " << g.begin << "/" << g.lengte << "/" << g.nummer
-                << " in plaats van " << v.begin << "/" << v.lengte << "/" << v.nummer;
-        }
+        zoekregelszoalsdegewonelus(paren, Tabelzoeker(ingangen(paren)), geval);
+        if (HasFatalFailure()) return;
     }
+}
+
+// The same with old texts of at least 3 to 8 bytes, so that the filter
+// decides which lines the automaton sees: windows of every width, beginnings
+// shared by several old texts, more first bytes than the filter has groups,
+// old texts at the end of a stretch and across its 32-byte steps.
+TEST_F(Differentieel, ZoekregelsMetFilter) {
+    int gefilterd = 0;
+    for (int geval = 0; geval < 1500; ++geval) {
+        const auto paren = tabel(geval % 10 == 0, 3 + static_cast<std::size_t>(geval) % 6);
+        const Tabelzoeker zoeker(ingangen(paren));
+        gefilterd += zoeker.filterbreedte() > 0;
+        zoekregelszoalsdegewonelus(paren, zoeker, geval);
+        if (HasFatalFailure()) return;
+    }
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_GT(gefilterd, 1000);
+    }
+#endif
 }
 
 // The window's operations, the fill widths kept.
