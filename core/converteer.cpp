@@ -93,9 +93,8 @@ public:
             }
             return;
         }
-        regelnummer_ += telregels(begin, einde);
         treffers_.clear();
-        zoeker_.zoekregels(stuk, treffers_);
+        regelnummer_ += zoeker_.zoekregels(stuk, treffers_);
         const char* p = begin;
         for (const Regeltreffer& t : treffers_) {
             kopieer(p, begin + t.begin, begin, voor, voortgang);

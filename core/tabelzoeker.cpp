@@ -82,6 +82,16 @@ bool doorgelaten(const Tabelfilter& f, const unsigned char* w) {
 
 constexpr std::uint64_t hashfactor = 0x9E3779B97F4A7C15ULL;
 
+#ifdef TABELZOEKER_AVX2
+// The sum of the byte lanes' tallies; they start again from 0.
+__attribute__((target("avx2"))) std::size_t telop(__m256i& tal) {
+    const __m256i som = _mm256_sad_epu8(tal, _mm256_setzero_si256());
+    tal = _mm256_setzero_si256();
+    return static_cast<std::size_t>(_mm256_extract_epi64(som, 0) + _mm256_extract_epi64(som, 1) +
+                                    _mm256_extract_epi64(som, 2) + _mm256_extract_epi64(som, 3));
+}
+#endif
+
 // A stretch through the filter, 32 windows at a time. Every occurrence of
 // an old text begins at a window that passes, so the lowest entry among the
 // old texts found at those windows is the line's.
@@ -89,7 +99,7 @@ template <int M>
 #ifdef TABELZOEKER_AVX2
 __attribute__((target("avx2")))
 #endif
-void filterscan(const Tabelfilter& f, std::string_view regels, std::vector<Regeltreffer>& treffers) {
+std::size_t filterscan(const Tabelfilter& f, std::string_view regels, std::vector<Regeltreffer>& treffers) {
     const char* basis = regels.data();
     const auto* u = reinterpret_cast<const unsigned char*>(basis);
     const std::size_t n = regels.size();
@@ -122,8 +132,13 @@ void filterscan(const Tabelfilter& f, std::string_view regels, std::vector<Regel
             }
         }
     };
-    std::size_t i = 0;
+    std::size_t i = 0, regelaantal = 0;
 #ifdef TABELZOEKER_AVX2
+    // Line feeds are tallied per byte lane (each compare gives -1), summed
+    // before a lane could pass 255.
+    const __m256i lf = _mm256_set1_epi8('\n');
+    __m256i tal = _mm256_setzero_si256();
+    int rondes = 0;
     __m256i laag[M], hoog[M];
     for (int j = 0; j < M; ++j) {
         laag[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f.laag[j].data())));
@@ -133,8 +148,14 @@ void filterscan(const Tabelfilter& f, std::string_view regels, std::vector<Regel
     const __m256i nul = _mm256_setzero_si256();
     for (; i + 32 + M - 1 <= n; i += 32) {
         __m256i groepen = _mm256_set1_epi8(-1);
+        const __m256i eerste = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i));
+        tal = _mm256_sub_epi8(tal, _mm256_cmpeq_epi8(eerste, lf));
+        if (++rondes == 255) {
+            regelaantal += telop(tal);
+            rondes = 0;
+        }
         for (int j = 0; j < M; ++j) {
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i + j));
+            const __m256i x = j == 0 ? eerste : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i + j));
             const __m256i l = _mm256_shuffle_epi8(laag[j], _mm256_and_si256(x, vier));
             const __m256i h = _mm256_shuffle_epi8(hoog[j], _mm256_and_si256(_mm256_srli_epi16(x, 4), vier));
             groepen = _mm256_and_si256(groepen, _mm256_and_si256(l, h));
@@ -142,10 +163,13 @@ void filterscan(const Tabelfilter& f, std::string_view regels, std::vector<Regel
         unsigned masker = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(groepen, nul)));
         for (; masker; masker &= masker - 1) vanaf(i + static_cast<std::size_t>(__builtin_ctz(masker)));
     }
+    regelaantal += telop(tal);
 #endif
+    regelaantal += telregels(basis + i, basis + n);
     for (; i + M <= n; ++i)
         if (doorgelaten(f, u + i)) vanaf(i);
     sluit();
+    return regelaantal;
 }
 
 }  // namespace
@@ -513,7 +537,22 @@ void Tabelzoeker::scanvier(const Cel* t, const unsigned char* const* begin, cons
     }
 }
 
-void Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const {
+std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const {
+    if (!eenvoudig_ && !zonderpatronen_ && !regels.empty()) {
+        // The filter counts the lines in the same pass.
+        switch (filter_.breedte) {
+        case 0: break;
+        case 3: return filterscan<3>(filter_, regels, treffers);
+        case 4: return filterscan<4>(filter_, regels, treffers);
+        case 5: return filterscan<5>(filter_, regels, treffers);
+        default: return filterscan<6>(filter_, regels, treffers);
+        }
+    }
+    zoekzonderfilter(regels, treffers);
+    return telregels(regels.data(), regels.data() + regels.size());
+}
+
+void Tabelzoeker::zoekzonderfilter(std::string_view regels, std::vector<Regeltreffer>& treffers) const {
     const char* basis = regels.data();
     const std::size_t lengte = regels.size();
     if (eenvoudig_) {
@@ -527,13 +566,6 @@ void Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltreffer>&
         return;
     }
     if (zonderpatronen_ || lengte == 0) return;
-    switch (filter_.breedte) {
-    case 0: break;
-    case 3: return filterscan<3>(filter_, regels, treffers);
-    case 4: return filterscan<4>(filter_, regels, treffers);
-    case 5: return filterscan<5>(filter_, regels, treffers);
-    default: return filterscan<6>(filter_, regels, treffers);
-    }
 
     // Each stretch begins just after a line feed, where the automaton is at
     // its start anyway, so the stretches are independent.

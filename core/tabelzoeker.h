@@ -84,7 +84,8 @@ public:
     // shorter than `maxstartposities` (so no entry can overflow), appends in
     // order the lines whose first entry changes them. Lines whose first entry
     // has an empty old text are left out: that entry leaves them as they are.
-    void zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const;
+    // Returns the number of lines, as telregels() counts them.
+    std::size_t zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const;
 
     // Appends `regel` rewritten by entry `nummer` (case ignored) to `uit`.
     void vervang(std::string_view regel, int nummer, std::string& uit) const;
@@ -99,6 +100,7 @@ private:
 
     void bouwautomaat(std::size_t aantal);
     void bouwfilter(std::size_t aantal);
+    void zoekzonderfilter(std::string_view regels, std::vector<Regeltreffer>& treffers) const;
     template <typename Cel>
     int kleinste(const Cel* t, std::string_view tekst) const;
     template <typename Cel>

@@ -255,7 +255,7 @@ void Differentieel::zoekregelszoalsdegewonelus(const std::vector<std::pair<std::
         stuk += lijn;
     }
     std::vector<Regeltreffer> gevonden{{9, 9, 9}};  // appends
-    zoeker.zoekregels(stuk, gevonden);
+    ASSERT_EQ(zoeker.zoekregels(stuk, gevonden), regels) << "geval " << geval;
     ASSERT_EQ(gevonden.size(), verwacht.size() + 1) << "geval " << geval;
     for (std::size_t i = 0; i < verwacht.size(); ++i) {
         const Regeltreffer& g = gevonden[i + 1];
