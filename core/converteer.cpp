@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t blokgrootte = std::size_t{1} << 20;
 // The bar moves in steps of this many input bytes, and at the last byte.
 constexpr std::uint64_t voortgangsstap = std::uint64_t{1} << 16;
+// How many rewritten lines ahead their entry's texts are asked for.
+constexpr std::size_t vooruit = 4;
 
 // Entries offset + 1 .. offset + aantal of the store, each slot checked.
 std::vector<Ingang> kiestabel(const Declaraties& store, int offset, int aantal) {
@@ -96,7 +98,9 @@ public:
         treffers_.clear();
         regelnummer_ += zoeker_.zoekregels(stuk, treffers_);
         const char* p = begin;
-        for (const Regeltreffer& t : treffers_) {
+        for (std::size_t i = 0; i < treffers_.size(); ++i) {
+            const Regeltreffer& t = treffers_[i];
+            if (i + vooruit < treffers_.size()) zoeker_.haalvooraf(treffers_[i + vooruit].nummer);
             kopieer(p, begin + t.begin, begin, voor, voortgang);
             zoeker_.vervang(std::string_view(begin + t.begin, t.lengte), t.nummer, buffer_);
             p = begin + t.begin + t.lengte;

@@ -231,11 +231,13 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     // chosen, and the automaton needs only those before it.
     const std::size_t inautomaat = leeg_ ? static_cast<std::size_t>(leeg_ - 1) : n;
     const std::size_t kiesbaar = leeg_ ? static_cast<std::size_t>(leeg_) : n;
-    kleinoud_.reserve(kiesbaar);
+    // Per entry its folded old text and its new text side by side, all in
+    // one string: rewriting a line then touches a cache line or two.
+    vervangingen_.reserve(kiesbaar);
     for (std::size_t k = 0; k < kiesbaar; ++k) {
-        std::string klein(ingangen_[k].oud);
-        for (char& c : klein) c = static_cast<char>(kleineletter(static_cast<unsigned char>(c)));
-        kleinoud_.push_back(std::move(klein));
+        vervangingen_.push_back({vervangteksten_.size(), ingangen_[k].oud.size(), ingangen_[k].nieuw.size()});
+        for (char c : ingangen_[k].oud) vervangteksten_ += static_cast<char>(kleineletter(static_cast<unsigned char>(c)));
+        vervangteksten_.append(ingangen_[k].nieuw);
     }
     std::size_t totaal = 0;
     for (std::size_t k = 0; k < inautomaat; ++k) {
@@ -613,7 +615,20 @@ void Tabelzoeker::zoekzonderfilter(std::string_view regels, std::vector<Regeltre
     if (open) treffers.push_back(huidig);
 }
 
+void Tabelzoeker::haalvooraf(int nummer) const {
+#ifdef __GNUC__
+    const Vervanging& v = vervangingen_[static_cast<std::size_t>(nummer - 1)];
+    const char* p = vervangteksten_.data() + v.positie;
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + v.oud + v.nieuw);
+#else
+    (void)nummer;
+#endif
+}
+
 void Tabelzoeker::vervang(std::string_view regel, int nummer, std::string& uit) const {
     const std::size_t i = static_cast<std::size_t>(nummer - 1);
-    vervanggevouwen(regel, kleinoud_[i], ingangen_[i].nieuw, uit);
+    const Vervanging& v = vervangingen_[i];
+    const std::string_view teksten(vervangteksten_);
+    vervanggevouwen(regel, teksten.substr(v.positie, v.oud), teksten.substr(v.positie + v.oud, v.nieuw), uit);
 }

@@ -89,6 +89,9 @@ public:
 
     // Appends `regel` rewritten by entry `nummer` (case ignored) to `uit`.
     void vervang(std::string_view regel, int nummer, std::string& uit) const;
+    // Asks the cache for what vervang() with entry `nummer` will read, some
+    // lines ahead, so that it need not wait for it then.
+    void haalvooraf(int nummer) const;
 
     const Ingang& ingang(int nummer) const { return ingangen_[static_cast<std::size_t>(nummer - 1)]; }
 
@@ -111,7 +114,12 @@ private:
                   std::vector<Gebeurtenis>* uit) const;
 
     std::vector<Ingang> ingangen_;
-    std::vector<std::string> kleinoud_;  // old texts folded to lower case
+    struct Vervanging {
+        std::size_t positie;     // in vervangteksten_: the old text folded to lower case, then the new one
+        std::size_t oud, nieuw;  // their lengths
+    };
+    std::vector<Vervanging> vervangingen_;
+    std::string vervangteksten_;
     // kortste_[k]: the shortest old text among entries 1 .. k (kortste_[0] unused).
     std::vector<std::size_t> kortste_;
     int leeg_ = 0;             // first entry with an empty old text, or 0
