@@ -5,8 +5,8 @@
 #include "tabelzoeker.h"
 #include "vervang.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -142,9 +142,6 @@ private:
         return static_cast<const char*>(std::memchr(a, '\n', static_cast<std::size_t>(b - a))) + 1;
     }
 
-public:
-
-private:
     const Tabelzoeker& zoeker_;
     Uitvoerbestand& uit_;
     const std::string& invoer_;  // named in the overflow error, as several files may be run
