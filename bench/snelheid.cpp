@@ -321,13 +321,22 @@ private:
     fs::path pad_;
 };
 
+// Removes what an earlier round wrote and lets the disk settle before the
+// clock starts: freeing a 200 MB file (with discard, as / is mounted here)
+// is finished at the next journal commit, and a program that syncs would
+// otherwise pay for the round before it. cp and omzetten are both started so.
+void ruimop(const fs::path& pad) {
+    fs::remove(pad);
+    sync();
+}
+
 fs::path uitvoervan(const fs::path& invoer) {
     std::string s = invoer.string();
     return s.substr(0, s.size() - 4) + " OMGEZET.csv";
 }
 
 Meting omzetten(const Opties& o, const fs::path& tabellen, const fs::path& invoer) {
-    fs::remove(uitvoervan(invoer));
+    ruimop(uitvoervan(invoer));
     const Meting m = voeruit({o.omzetten.string(), "--soort", "ez", "--tabellen", tabellen.string(), invoer.string()});
     if (m.status != 0) stop("omzetten faalde met status " + std::to_string(m.status));
     return m;
@@ -409,12 +418,11 @@ int meet(const Opties& o) {
     std::fprintf(stderr, "cp ...\n");
     const fs::path kopie = w / "kopie.csv";
     const Meting cp = herhaal(o.rondes, [&] {
-        fs::remove(kopie);
+        ruimop(kopie);
         return voeruit({"cp", bestand.string(), kopie.string()});
     });
     const Meting cpsync = herhaal(o.rondes, [&] {
-        fs::remove(kopie);
-        voeruit({"sync"});
+        ruimop(kopie);
         Meting a = voeruit({"cp", bestand.string(), kopie.string()});
         const Meting b = voeruit({"sync"});
         a.seconden += b.seconden;

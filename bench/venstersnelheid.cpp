@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -100,7 +101,9 @@ int main(int argc, char** argv)
     const std::filesystem::path uitvoer = uitvoerpad(bestand.toStdString());
     std::vector<double> tijden;
     for (int r = 0; r < rondes; ++r) {
+        // As snelheid does: the disk settles from the round before first.
         std::filesystem::remove(uitvoer);
+        sync();
         dialogen.laatste.clear();
         const auto begin = std::chrono::steady_clock::now();
         knop->click();

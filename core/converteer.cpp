@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -15,6 +17,10 @@ namespace {
 constexpr std::size_t blokgrootte = std::size_t{1} << 20;
 // The bar moves in steps of this many input bytes, and at the last byte.
 constexpr std::uint64_t voortgangsstap = std::uint64_t{1} << 16;
+// The read block starts on a page boundary, as the page cache does: copying
+// out of the cache into a buffer at another offset within a page runs at
+// little more than half the speed on the processors measured.
+constexpr std::align_val_t blokuitlijning{4096};
 // How many rewritten lines ahead their entry's texts are asked for.
 constexpr std::size_t vooruit = 4;
 
@@ -27,6 +33,15 @@ std::vector<Ingang> kiestabel(const Declaraties& store, int offset, int aantal) 
     }
     return ingangen;
 }
+
+struct Blok {
+    struct Vrijgave {
+        void operator()(char* p) const { ::operator delete[](p, blokuitlijning); }
+    };
+    std::unique_ptr<char[], Vrijgave> ruimte{new (blokuitlijning) char[blokgrootte]};
+    char* data() const { return ruimte.get(); }
+    static constexpr std::size_t size() { return blokgrootte; }
+};
 
 class Voortgang {
 public:
@@ -186,7 +201,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
         try {
             Voortgang voortgang(scherm, lengte);
             Omzetting omzetting(zoeker, uit, invoer);
-            std::vector<char> blok(blokgrootte);
+            const Blok blok;
             std::string rest;  // a line begun in an earlier block
             std::uint64_t gelezen = 0;
             while (gelezen < lengte) {
