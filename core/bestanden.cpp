@@ -1,5 +1,7 @@
 #include "bestanden.h"
 
+#include "achtergrondsync.h"
+
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -140,10 +142,12 @@ Uitvoerbestand::Uitvoerbestand(const fs::path& pad) : pad_(pad) {
         throw Bestandsfout("Het bestand " + getoond(pad) +
                            " kan niet worden aangemaakt: geen vrije tijdelijke naam.");
     std::setvbuf(f_, nullptr, _IONBF, 0);
+    sync_ = std::make_unique<Achtergrondsync>(mapping_fileno(f_));
 }
 
 Uitvoerbestand::~Uitvoerbestand() {
     if (voltooid_) return;
+    sync_.reset();  // before the file it works on is closed
     if (f_) std::fclose(f_);
     std::error_code ec;
     fs::remove(tijdelijk_, ec);
@@ -158,7 +162,13 @@ namespace {
 // Written data is handed to the disk in pieces of this size while the run
 // goes on, so that the fsync at the end has little left to wait for.
 [[maybe_unused]] constexpr std::uint64_t schrijfstap = std::uint64_t{8} << 20;
+// The disk's own cache is written out only by a sync, at the speed of the
+// disk; one in the background at least this often lets that happen while
+// the conversion goes on (it took 0.15 s of a 0.32 s run of 200 MB here).
+constexpr std::uint64_t syncstap = std::uint64_t{16} << 20;
 }  // namespace
+
+int Uitvoerbestand::achtergrondsyncs() const { return sync_ ? sync_->voltooid() : 0; }
 
 void Uitvoerbestand::schrijf(const char* data, std::size_t grootte) {
     while (grootte > 0) {
@@ -177,11 +187,17 @@ void Uitvoerbestand::schrijf(const char* data, std::size_t grootte) {
         aangeboden_ = geschreven_;
     }
 #endif
+    if (geschreven_ - gesynct_ >= syncstap && sync_->beschikbaar() && !sync_->bezig()) {
+        if (sync_->fout()) gooi("geschreven", sync_->fout());
+        if (sync_->begin()) gesynct_ = geschreven_;
+    }
 }
 
 void Uitvoerbestand::voltooi() {
     errno = 0;
     if (std::fflush(f_) != 0) gooi("geschreven", errno);
+    sync_->wacht();
+    if (sync_->fout()) gooi("geschreven", sync_->fout());
     if (mapping_fsync(mapping_fileno(f_)) != 0) gooi("geschreven", errno);
     std::FILE* f = f_;
     f_ = nullptr;

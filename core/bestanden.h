@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+class Achtergrondsync;
 
 // A file operation that failed; what() is Dutch and names the file and reason.
 class Bestandsfout : public std::runtime_error {
@@ -52,6 +55,9 @@ public:
     void schrijf(const char* data, std::size_t grootte);
     void voltooi();
 
+    // How many syncs in the background ended well so far.
+    int achtergrondsyncs() const;
+
 private:
     void gooi(const char* wat, int fout) const;
 
@@ -61,6 +67,8 @@ private:
     bool voltooid_ = false;
     std::uint64_t geschreven_ = 0;
     std::uint64_t aangeboden_ = 0;  // bytes already handed to the disk
+    std::uint64_t gesynct_ = 0;     // bytes a sync in the background started for
+    std::unique_ptr<Achtergrondsync> sync_;
 };
 
 // How opening a table file went.
