@@ -247,8 +247,12 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
         totaal += ingangen_[k].oud.size();
     }
     if (totaal > maxtrielengte) eenvoudig_ = true;
-    if (!eenvoudig_) bouwautomaat(inautomaat);
-    if (!eenvoudig_ && !zonderpatronen_) bouwfilter(inautomaat);
+    zonderpatronen_ = inautomaat == 0;
+    if (eenvoudig_ || zonderpatronen_) return;
+    // With the filter every search goes through it, single lines included,
+    // and the automaton, the larger and slower to build, is not needed.
+    bouwfilter(inautomaat);
+    if (filter_.breedte == 0) bouwautomaat(inautomaat);
 }
 
 void Tabelzoeker::bouwfilter(std::size_t aantal) {
@@ -339,7 +343,6 @@ void Tabelzoeker::bouwfilter(std::size_t aantal) {
 }
 
 void Tabelzoeker::bouwautomaat(std::size_t aantal) {
-    zonderpatronen_ = aantal == 0;
     // Bytes that occur in no old text all behave alike: one shared column,
     // class 0, that leads every state back to the start.
     std::array<bool, 256> gebruikt{};
@@ -462,9 +465,25 @@ int Tabelzoeker::kleinste(const Cel* t, std::string_view tekst) const {
     return m == INT_MAX ? 0 : m;
 }
 
+int Tabelzoeker::metfilter(std::string_view tekst) const {
+    std::vector<Regeltreffer> treffers;
+    switch (filter_.breedte) {
+    case 3: filterscan<3>(filter_, tekst, treffers); break;
+    case 4: filterscan<4>(filter_, tekst, treffers); break;
+    case 5: filterscan<5>(filter_, tekst, treffers); break;
+    default: filterscan<6>(filter_, tekst, treffers); break;
+    }
+    int m = 0;
+    for (const Regeltreffer& t : treffers) m = minnummer(m, t.nummer);
+    return m;
+}
+
 int Tabelzoeker::zoek(std::string_view regel) const {
     if (eenvoudig_) return eerstetreffer(ingangen_, regel);
-    int m = zonderpatronen_ ? 0 : smal_.empty() ? kleinste(breed_.data(), regel) : kleinste(smal_.data(), regel);
+    int m = zonderpatronen_       ? 0
+            : filter_.breedte > 0 ? metfilter(regel)
+            : smal_.empty()       ? kleinste(breed_.data(), regel)
+                                  : kleinste(smal_.data(), regel);
     if (m == 0) m = leeg_;
     // `bevat` overflows for entry j when its old text is at most
     // L - maxstartposities long; the ordered loop meets such an entry when

@@ -72,8 +72,9 @@ struct Tabelfilter {
 // its dictionary links), so the answer for a line is the minimum over the
 // states it passes. States that carry an entry are numbered last, from a
 // power of two on, so the scan tests a state, or the OR of several, with a
-// single compare. A stretch of lines goes through the filter instead when
-// there is one: most lines then cost a few vector steps and no table walk.
+// single compare. Where the processor and the table allow the filter, it
+// does all the searching instead and no automaton is built: most lines then
+// cost a few vector steps and no table walk.
 class Tabelzoeker {
 public:
     explicit Tabelzoeker(std::vector<Ingang> ingangen);
@@ -104,6 +105,8 @@ private:
     void bouwautomaat(std::size_t aantal);
     void bouwfilter(std::size_t aantal);
     void zoekzonderfilter(std::string_view regels, std::vector<Regeltreffer>& treffers) const;
+    // The lowest entry found anywhere in `tekst` through the filter, or 0.
+    int metfilter(std::string_view tekst) const;
     template <typename Cel>
     int kleinste(const Cel* t, std::string_view tekst) const;
     template <typename Cel>

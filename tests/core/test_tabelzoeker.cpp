@@ -200,22 +200,26 @@ protected:
 };
 
 TEST_F(Differentieel, ZoekEnVervangZoalsDeGewoneLus) {
-    int overlopen = 0, treffers = 0, tegevallen = 0;
+    int overlopen = 0, treffers = 0, tegevallen = 0, gefilterd = 0, overlopengefilterd = 0;
     for (int geval = 0; geval < 4000; ++geval) {
         const bool metlf = geval % 10 == 0;
-        const auto paren = tabel(metlf);
+        // Every other table with old texts of 3 bytes or more, so that the
+        // filter does the searching.
+        const auto paren = tabel(metlf, geval % 2 ? 3 + static_cast<std::size_t>(geval / 2) % 6 : 0);
         const std::vector<Ingang> t = ingangen(paren);
         const Tabelzoeker zoeker(t);
+        gefilterd += zoeker.filterbreedte() > 0;
         for (int r = 0; r < 12; ++r) {
             // Now and then a line around the overflow bound, shorter old
             // texts making it overflow and longer ones not.
-            const bool lang = r == 0 && geval % 8 == 0;
+            const bool lang = r == 0 && geval % 8 < 2;
             std::string lijn = regel(paren, lang ? 32760 + tot(10) : tot(3) == 0 ? tot(40) : 0);
             const std::optional<int> verwacht = orakel(t, lijn);
             ASSERT_EQ(snel(zoeker, lijn), verwacht) << "geval " << geval << " regel " << r;
             ++tegevallen;
             if (!verwacht) {
                 ++overlopen;
+                overlopengefilterd += zoeker.filterbreedte() > 0;
                 continue;
             }
             if (*verwacht == 0) continue;
@@ -233,6 +237,12 @@ TEST_F(Differentieel, ZoekEnVervangZoalsDeGewoneLus) {
     EXPECT_GT(overlopen, 100);
     EXPECT_GT(treffers, tegevallen / 4);
     EXPECT_LT(treffers, tegevallen * 9 / 10);
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_GT(gefilterd, 1500);
+        EXPECT_GT(overlopengefilterd, 20);
+    }
+#endif
 }
 
 // Over a stretch of random lines, zoekregels() reports exactly the lines
