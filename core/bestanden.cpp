@@ -161,7 +161,7 @@ void Uitvoerbestand::gooi(const char* wat, int fout) const {
 namespace {
 // Written data is handed to the disk in pieces of this size while the run
 // goes on, so that the fsync at the end has little left to wait for.
-[[maybe_unused]] constexpr std::uint64_t schrijfstap = std::uint64_t{8} << 20;
+constexpr std::uint64_t schrijfstap = std::uint64_t{8} << 20;
 // The disk's own cache is written out only by a sync, at the speed of the
 // disk; one in the background at least this often lets that happen while
 // the conversion goes on (it took 0.15 s of a 0.32 s run of 200 MB here).
@@ -179,18 +179,24 @@ void Uitvoerbestand::schrijf(const char* data, std::size_t grootte) {
         grootte -= n;
         geschreven_ += n;
     }
-#ifdef __linux__
-    if (geschreven_ - aangeboden_ >= schrijfstap) {
-        // Only a start: errors show up at the fsync in voltooi().
-        sync_file_range(mapping_fileno(f_), static_cast<off_t>(aangeboden_),
-                        static_cast<off_t>(geschreven_ - aangeboden_), SYNC_FILE_RANGE_WRITE);
-        aangeboden_ = geschreven_;
-    }
-#endif
+    if (geschreven_ - aangeboden_ >= schrijfstap) biedaan();
     if (geschreven_ - gesynct_ >= syncstap && sync_->beschikbaar() && !sync_->bezig()) {
         if (sync_->fout()) gooi("geschreven", sync_->fout());
+        // All of it under way first: a sync that has to write pages itself
+        // holds a lock of the file that the next write() then waits for.
+        biedaan();
         if (sync_->begin()) gesynct_ = geschreven_;
     }
+}
+
+void Uitvoerbestand::biedaan() {
+#ifdef __linux__
+    // Only a start: errors show up at the syncs.
+    if (geschreven_ > aangeboden_)
+        sync_file_range(mapping_fileno(f_), static_cast<off_t>(aangeboden_),
+                        static_cast<off_t>(geschreven_ - aangeboden_), SYNC_FILE_RANGE_WRITE);
+#endif
+    aangeboden_ = geschreven_;
 }
 
 void Uitvoerbestand::voltooi() {

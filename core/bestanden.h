@@ -60,6 +60,8 @@ public:
 
 private:
     void gooi(const char* wat, int fout) const;
+    // Starts writing out what is not yet under way, without waiting.
+    void biedaan();
 
     std::filesystem::path pad_;
     std::filesystem::path tijdelijk_;
