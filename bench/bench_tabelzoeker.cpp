@@ -18,14 +18,25 @@ struct Gegevens {
         std::mt19937_64 toeval(1);
         auto tot = [&](std::size_t n) { return static_cast<std::size_t>(toeval() % n); };
         const char* namen[] = {"Kas", "Bank", "Debiteuren", "Crediteuren", "Omzet hoog", "Inkoop", "Huur"};
+        // Built piece by piece: GCC 12 at -O3 warns falsely on "..." + string.
         while (oud.size() < 2001) {
             std::string o = std::to_string(1000 + tot(8000));
-            o += tot(2) ? "." + std::to_string(10 + tot(90)) : std::string(" ") + namen[tot(7)];
+            if (tot(2)) {
+                o += '.';
+                o += std::to_string(10 + tot(90));
+            } else {
+                o += ' ';
+                o += namen[tot(7)];
+            }
             oud.push_back(o);
-            nieuw.push_back("B" + std::to_string(10000 + tot(90000)));
+            std::string n = "B";
+            n += std::to_string(10000 + tot(90000));
+            nieuw.push_back(n);
         }
         while (regels.size() < (std::size_t{16} << 20)) {
-            std::string r = "\"" + std::to_string(10000 + tot(90000)) + "\";\"";
+            std::string r = "\"";
+            r += std::to_string(10000 + tot(90000));
+            r += "\";\"";
             if (tot(10) == 0) r += oud[tot(oud.size())];
             while (r.size() < 40 + tot(80)) r += "grootboek ";
             regels += r + "\"\r\n";
