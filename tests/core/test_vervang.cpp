@@ -43,6 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         Geval{"nietgevonden", "abc", "xyz", "Q", "abc"},
         Geval{"langerdanregel", "ab", "abc", "Q", "ab"},
         Geval{"gedeeltelijkaanheteinde", "xxab", "abc", "Q", "xxab"},
+        // Lines longer than the 16 bytes searched at a time: a pair whose
+        // second letter differs in case, a pattern of one byte, one at the end.
+        Geval{"tweedeletterandercase", "4Bx 4bX 0123456789012345678\r\n", "4bx", "!", "! ! 0123456789012345678\r\n"},
+        Geval{"eenbyte", "a;z abcdefghijklmnopqrstuvw;Z\r\n", "Z", "!", "a;! abcdefghijklmnopqrstuvw;!\r\n"},
+        Geval{"pasophetlaatst", "................................xY", "XY", "!", "................................!"},
         // Windows-1252 letter pairs fold; other high bytes do not.
         Geval{"latijn1", "CAF\xc9 caf\xe9", "caf\xe9", "K", "K K"},
         Geval{"scaronenzo", "\x8a\x8c\x8e\x9f", "\x9a\x9c\x9e\xff", "!", "!"},
