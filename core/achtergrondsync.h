@@ -36,7 +36,7 @@ private:
 
     struct Ring;
     std::unique_ptr<Ring> ring_;
-    int fd_;
+    [[maybe_unused]] int fd_;  // not needed where there is no io_uring
     bool bezig_ = false;
     int fout_ = 0;
     int voltooid_ = 0;

@@ -172,6 +172,16 @@ std::size_t filterscan(const Tabelfilter& f, std::string_view regels, std::vecto
     return regelaantal;
 }
 
+// The filter's width decides the loop.
+std::size_t filterscan(const Tabelfilter& f, std::string_view regels, std::vector<Regeltreffer>& treffers) {
+    switch (f.breedte) {
+    case 3: return filterscan<3>(f, regels, treffers);
+    case 4: return filterscan<4>(f, regels, treffers);
+    case 5: return filterscan<5>(f, regels, treffers);
+    default: return filterscan<6>(f, regels, treffers);
+    }
+}
+
 }  // namespace
 
 const char* vorigelf(const char* begin, std::size_t n) {
@@ -467,12 +477,7 @@ int Tabelzoeker::kleinste(const Cel* t, std::string_view tekst) const {
 
 int Tabelzoeker::metfilter(std::string_view tekst) const {
     std::vector<Regeltreffer> treffers;
-    switch (filter_.breedte) {
-    case 3: filterscan<3>(filter_, tekst, treffers); break;
-    case 4: filterscan<4>(filter_, tekst, treffers); break;
-    case 5: filterscan<5>(filter_, tekst, treffers); break;
-    default: filterscan<6>(filter_, tekst, treffers); break;
-    }
+    filterscan(filter_, tekst, treffers);
     int m = 0;
     for (const Regeltreffer& t : treffers) m = minnummer(m, t.nummer);
     return m;
@@ -559,16 +564,8 @@ void Tabelzoeker::scanvier(const Cel* t, const unsigned char* const* begin, cons
 }
 
 std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const {
-    if (!eenvoudig_ && !zonderpatronen_ && !regels.empty()) {
-        // The filter counts the lines in the same pass.
-        switch (filter_.breedte) {
-        case 0: break;
-        case 3: return filterscan<3>(filter_, regels, treffers);
-        case 4: return filterscan<4>(filter_, regels, treffers);
-        case 5: return filterscan<5>(filter_, regels, treffers);
-        default: return filterscan<6>(filter_, regels, treffers);
-        }
-    }
+    // The filter counts the lines in the same pass.
+    if (!eenvoudig_ && !zonderpatronen_ && filter_.breedte > 0) return filterscan(filter_, regels, treffers);
     zoekzonderfilter(regels, treffers);
     return telregels(regels.data(), regels.data() + regels.size());
 }
