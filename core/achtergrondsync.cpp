@@ -9,11 +9,7 @@ struct Achtergrondsync::Ring {
     io_uring ring;
 };
 
-Achtergrondsync::Achtergrondsync(int fd) : fd_(fd) {
-    auto ring = std::make_unique<Ring>();
-    // Refused where io_uring is switched off or forbidden.
-    if (fd >= 0 && io_uring_queue_init(2, &ring->ring, 0) == 0) ring_ = std::move(ring);
-}
+Achtergrondsync::Achtergrondsync(int fd) : fd_(fd), geweigerd_(fd < 0) {}
 
 Achtergrondsync::~Achtergrondsync() {
     wacht();
@@ -27,13 +23,23 @@ void Achtergrondsync::sluit() {
 }
 
 bool Achtergrondsync::begin() {
-    if (!ring_ || bezig()) return false;
+    if (geweigerd_ || bezig()) return false;
+    if (!ring_) {
+        auto ring = std::make_unique<Ring>();
+        // Refused where io_uring is switched off or forbidden.
+        if (io_uring_queue_init(2, &ring->ring, 0) != 0) {
+            geweigerd_ = true;
+            return false;
+        }
+        ring_ = std::move(ring);
+    }
     io_uring_sqe* verzoek = io_uring_get_sqe(&ring_->ring);
     if (!verzoek) return false;
     io_uring_prep_fsync(verzoek, fd_, IORING_FSYNC_DATASYNC);
     if (io_uring_submit(&ring_->ring) != 1) {
         // From now on the closing fsync does everything.
         sluit();
+        geweigerd_ = true;
         return false;
     }
     bezig_ = true;
@@ -62,6 +68,7 @@ void Achtergrondsync::wacht() {
             // the disk, and closing the ring waits for the request.
             bezig_ = false;
             sluit();
+            geweigerd_ = true;
         }
     }
 }
@@ -79,7 +86,7 @@ void Achtergrondsync::oogst(int resultaat) {
 
 struct Achtergrondsync::Ring {};
 
-Achtergrondsync::Achtergrondsync(int fd) : fd_(fd) {}
+Achtergrondsync::Achtergrondsync(int fd) : fd_(fd), geweigerd_(true) {}
 Achtergrondsync::~Achtergrondsync() = default;
 bool Achtergrondsync::begin() { return false; }
 bool Achtergrondsync::bezig() { return false; }

@@ -17,8 +17,10 @@ public:
     Achtergrondsync(const Achtergrondsync&) = delete;
     Achtergrondsync& operator=(const Achtergrondsync&) = delete;
 
-    bool beschikbaar() const { return ring_ != nullptr; }
-    // Starts one unless one is still running; false when none started.
+    // False once it turned out that there are none here.
+    bool beschikbaar() const { return !geweigerd_; }
+    // Starts one unless one is still running; false when none started. The
+    // first one sets up the ring, so small outputs never need it.
     bool begin();
     // Whether one is still running; the result of one that ended is kept.
     bool bezig();
@@ -37,6 +39,7 @@ private:
     struct Ring;
     std::unique_ptr<Ring> ring_;
     [[maybe_unused]] int fd_;  // not needed where there is no io_uring
+    bool geweigerd_ = false;
     bool bezig_ = false;
     int fout_ = 0;
     int voltooid_ = 0;

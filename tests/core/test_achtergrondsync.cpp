@@ -43,7 +43,12 @@ int schrijfgroot(const std::filesystem::path& pad, const std::string& inhoud) {
 
 bool hieraanwezig(const Tijdelijkemap& map) {
     const int fd = open((map / "proef").c_str(), O_WRONLY | O_CREAT, 0644);
-    const bool ja = Achtergrondsync(fd).beschikbaar();
+    bool ja = false;
+    {
+        Achtergrondsync sync(fd);
+        ja = sync.begin();
+        EXPECT_EQ(sync.beschikbaar(), ja);
+    }
     close(fd);
     return ja;
 }
