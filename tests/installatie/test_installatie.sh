@@ -65,6 +65,10 @@ if [[ -e "$app/mappingomzetter" ]]; then
     grep -q fonts-liberation <<<"$afh" || fout "fonts-liberation ontbreekt in Depends: $afh"
     grep -q libqt6widgets6 <<<"$afh" || fout "libqt6widgets6 ontbreekt in Depends: $afh"
 fi
+# Every shared library the converter needs is a dependency of the package.
+if ldd "$app/omzetten" | grep -q liburing; then
+    grep -q liburing <<<"$(dpkg-deb -f "$deb" Depends)" || fout "liburing ontbreekt in Depends"
+fi
 grep -q 'lib/mappingomzetter/convtabel' <<<"$inhoud" && fout "het pakket hoort geen tabellen in de programmamap te zetten"
 grep -qF './usr/share/doc/mappingomzetter/voorbeelden/mapping.csv' <<<"$inhoud" || fout "de voorbeelden ontbreken in het pakket"
 echo "installatie in orde"
