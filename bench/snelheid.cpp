@@ -323,8 +323,8 @@ private:
 
 // Removes what an earlier round wrote and lets the disk settle before the
 // clock starts: freeing a 200 MB file (with discard, as / is mounted here)
-// is finished at the next journal commit, and a program that syncs would
-// otherwise pay for the round before it. cp and omzetten are both started so.
+// leaves disk work behind, and a program that syncs would otherwise wait for
+// the round before it. cp and omzetten are both started so.
 void ruimop(const fs::path& pad) {
     fs::remove(pad);
     sync();
