@@ -1,6 +1,6 @@
 // Opens the main window; its first activation runs the rest of start-up.
-#include "ui/hoofdscherm.h"
-#include "ui/laadconv.h"
+#include "core/programmamap.h"
+#include "ui/hoofdvenster.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     if (qtnederlands.load(QStringLiteral("qtbase_nl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtnederlands);
 
-    Hoofdvenster hoofdscherm(programmamap());
+    Hoofdvenster hoofdscherm(programmamap(argv[0]));
     hoofdscherm.show();
     return app.exec();
 }

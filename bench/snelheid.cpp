@@ -6,10 +6,10 @@
 //            [--map MAP] [--zondersed] [--zonderdubbel] [--venster PAD]
 //   snelheid --proef --omzetten PAD      a small run that checks, not times
 //   snelheid --alleenmaken --map MAP     only the files, kept in MAP
-#include "declaraties.h"
-#include "laadtabellen.h"
-#include "tabelzoeker.h"
-#include "vervang.h"
+#include "core/declaraties.h"
+#include "core/laadtabellen.h"
+#include "core/tabelzoeker.h"
+#include "core/vervang.h"
 
 #include <sys/resource.h>
 #include <sys/utsname.h>

@@ -5,7 +5,7 @@
 #include "core/converteer.h"
 #include "core/declaraties.h"
 #include "ui/dialogen.h"
-#include "ui/hoofdscherm.h"
+#include "ui/hoofdvenster.h"
 
 #include <QAction>
 #include <QApplication>

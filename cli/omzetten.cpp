@@ -1,9 +1,11 @@
 // omzetten: the command-line converter, for batch use. Loads both tables as
 // the desktop program does and converts each file as "Converteren" does.
-#include "bestanden.h"
-#include "converteer.h"
-#include "declaraties.h"
-#include "laadtabellen.h"
+#include "core/bestanden.h"
+#include "core/converteer.h"
+#include "core/declaraties.h"
+#include "core/laadtabellen.h"
+#include "core/programmamap.h"
+#include "core/versie.h"
 
 #include <cerrno>
 #include <csignal>
@@ -65,18 +67,6 @@ int gebruiksfout(const std::string& tekst) {
     return 2;
 }
 
-// The folder of the real executable, symlinks resolved, so that the tables
-// beside an installed program are found through a link in bin/.
-fs::path programmamap(const char* argv0) {
-    std::error_code ec;
-#ifdef __linux__
-    fs::path zelf = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) return zelf.parent_path();
-#endif
-    fs::path pad = fs::weakly_canonical(fs::absolute(argv0, ec), ec);
-    return pad.parent_path();
-}
-
 // The window's operations, answered from the command line.
 class Opdrachtregel : public Hoofdscherm {
 public:
@@ -130,7 +120,7 @@ int main(int argc, char** argv) {
             std::fputs(hulptekst, stdout);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         } else if (a == "--version") {
-            std::puts("omzetten 1.0");
+            std::puts("omzetten " MAPPING_VERSIE);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         } else if (a == "--soort" || a.starts_with("--soort=")) {
             std::string_view w;

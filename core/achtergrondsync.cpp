@@ -1,4 +1,4 @@
-#include "achtergrondsync.h"
+#include "core/achtergrondsync.h"
 
 #ifdef MAPPING_MET_URING
 #include <liburing.h>

@@ -1,6 +1,6 @@
-#include "bestanden.h"
+#include "core/bestanden.h"
 
-#include "achtergrondsync.h"
+#include "core/achtergrondsync.h"
 
 #include <cerrno>
 #include <cstring>
@@ -51,8 +51,6 @@ std::string utf8vanpad(const fs::path& pad) {
     return std::string(u.begin(), u.end());
 }
 
-namespace {
-
 std::string getoond(const fs::path& pad) {
     // Built piece by piece: GCC 12 at -O3 warns falsely on "..." + string.
     std::string s = "\"";
@@ -69,6 +67,8 @@ std::FILE* openbestand(const fs::path& pad, const char* modus) {
     return std::fopen(pad.c_str(), modus);
 #endif
 }
+
+namespace {
 
 int foutvan(const std::error_code& ec) { return ec.value() ? ec.value() : EIO; }
 
@@ -212,46 +212,4 @@ void Uitvoerbestand::voltooi() {
     fs::rename(tijdelijk_, pad_, ec);
     if (ec) gooi("vervangen", foutvan(ec));
     voltooid_ = true;
-}
-
-std::FILE* opentabelbestand(const fs::path& pad, Tabelopening& hoe) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(pad, ec);
-    if (fs::is_directory(st))
-        throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
-                           foutreden(EISDIR) + ".");
-    if (fs::exists(st) && !fs::is_regular_file(st))
-        throw Bestandsfout("De conversietabel " + getoond(pad) +
-                           " kan niet worden gelezen: het is geen gewoon bestand.");
-    errno = 0;
-    std::FILE* f = openbestand(pad, "rb");
-    if (f) {
-        hoe = Tabelopening::geopend;
-    } else if (errno == ENOENT) {
-        // Append mode creates a missing file without ever truncating one that
-        // appeared meanwhile.
-        errno = 0;
-        std::FILE* nieuw = openbestand(pad, "ab");
-        if (!nieuw) {
-            const int fout = errno ? errno : EIO;
-            std::string tekst = "De conversietabel " + getoond(pad) +
-                                " ontbreekt en kan niet worden aangemaakt: " + foutreden(fout) + ".";
-            // A system-wide installation: only an administrator can put it there.
-            if (fout == EACCES || fout == EPERM || fout == EROFS)
-                tekst += " Zet het bestand in de map " + getoond(pad.parent_path()) +
-                         "; vraag zo nodig de beheerder van deze computer (root) dat te doen.";
-            throw Bestandsfout(tekst);
-        }
-        std::fclose(nieuw);
-        f = openbestand(pad, "rb");
-        if (!f)
-            throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
-                               foutreden(errno ? errno : EIO) + ".");
-        hoe = Tabelopening::aangemaakt;
-    } else {
-        throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
-                           foutreden(errno ? errno : EIO) + ".");
-    }
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    return f;
 }

@@ -20,6 +20,11 @@ public:
 // The reason behind an errno value, in Dutch.
 std::string foutreden(int fout);
 
+// A path as messages show it: UTF-8, in double quotes.
+std::string getoond(const std::filesystem::path& pad);
+// Opens any path with fopen's modes, also one outside the system's code page.
+std::FILE* openbestand(const std::filesystem::path& pad, const char* modus);
+
 // Paths travel through the program as UTF-8 text.
 std::filesystem::path padvanutf8(const std::string& tekst);
 std::string utf8vanpad(const std::filesystem::path& pad);
@@ -72,10 +77,3 @@ private:
     std::uint64_t gesynct_ = 0;     // bytes a sync in the background started for
     std::unique_ptr<Achtergrondsync> sync_;
 };
-
-// How opening a table file went.
-enum class Tabelopening { geopend, aangemaakt };
-
-// Opens a table file for reading, creating it empty when it does not exist
-// (an existing file is never truncated). Throws Bestandsfout.
-std::FILE* opentabelbestand(const std::filesystem::path& pad, Tabelopening& hoe);

@@ -1,9 +1,9 @@
-#include "converteer.h"
+#include "core/converteer.h"
 
-#include "bestanden.h"
-#include "functies.h"
-#include "tabelzoeker.h"
-#include "vervang.h"
+#include "core/bestanden.h"
+#include "core/functies.h"
+#include "core/tabelzoeker.h"
+#include "core/vervang.h"
 
 #include <algorithm>
 #include <cstdint>

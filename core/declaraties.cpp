@@ -1,3 +1,3 @@
-#include "declaraties.h"
+#include "core/declaraties.h"
 
 Declaraties declaraties;

@@ -1,6 +1,7 @@
-#include "laadtabellen.h"
+#include "core/laadtabellen.h"
 
-#include "bestanden.h"
+#include "core/bestanden.h"
+#include "core/tabelbestanden.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "tabelzoeker.h"
+#include "core/tabelzoeker.h"
 
-#include "functies.h"
-#include "vervang.h"
+#include "core/functies.h"
+#include "core/vervang.h"
 
 #include <algorithm>
 #include <bit>

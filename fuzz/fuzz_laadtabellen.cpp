@@ -1,10 +1,10 @@
 // laadtabellen on arbitrary bytes: the BV file, then "\n--8<--\n", then the EZ
 // file. The store must hold exactly what the plain model reads, the files stay
 // as they were, and a table over capacity gives one warning naming it.
-#include "model.h"
+#include "fuzz/model.h"
 
-#include "declaraties.h"
-#include "laadtabellen.h"
+#include "core/declaraties.h"
+#include "core/laadtabellen.h"
 
 #include <memory>
 #include <tuple>

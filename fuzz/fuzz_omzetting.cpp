@@ -6,12 +6,12 @@
 // must be what the plain ordered `bevat` loop and a plain replacement give,
 // or, when `bevat` overflows on a line, an error naming that line with the
 // older output left as it was and no file left behind.
-#include "model.h"
+#include "fuzz/model.h"
 
-#include "converteer.h"
-#include "declaraties.h"
-#include "functies.h"
-#include "laadtabellen.h"
+#include "core/converteer.h"
+#include "core/declaraties.h"
+#include "core/functies.h"
+#include "core/laadtabellen.h"
 
 #include <cmath>
 #include <memory>

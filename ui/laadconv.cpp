@@ -1,23 +1,15 @@
 #include "ui/laadconv.h"
 
 #include "core/laadtabellen.h"
+#include "core/versie.h"
 #include "ui/vormen.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
 
 #include <exception>
-
-std::filesystem::path programmamap()
-{
-    const QString programma = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    return QFile::encodeName(QFileInfo(programma).absolutePath()).toStdString();
-}
 
 Laadconv::Laadconv(std::filesystem::path tabelmap, Declaraties& store, QWidget* ouder)
     : QDialog(ouder, Qt::Tool | Qt::FramelessWindowHint), tabelmap(std::move(tabelmap)), store(store)
@@ -56,7 +48,7 @@ void Laadconv::maakbesturing()
 
     new Lijn(this, "Line1", 0, 1680, 5040);
 
-    auto* Label1 = new QLabel(QStringLiteral("Varnolt Merovast versie 1.0"), this);
+    auto* Label1 = new QLabel(QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     plaats(Label1, 120, 480, 4695, 975);
     QFont vet = font();

@@ -11,9 +11,6 @@
 
 class QTimer;
 
-// The folder that holds the program, symlinks resolved: the tables live there.
-std::filesystem::path programmamap();
-
 class Laadconv final : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "ui/overprog.h"
 
+#include "core/versie.h"
 #include "ui/vormen.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ void Overprog::maakbesturing()
     };
     const QColor standaard = palette().color(QPalette::WindowText);
     const Tekst teksten[] = {
-        {"Label1", QStringLiteral("Varnolt Merovast versie 1.0"), 240, 1095, 20.25, true,
+        {"Label1", QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE), 240, 1095, 20.25, true,
          Qt::AlignHCenter, standaard},
         {"Label2", notitie, 1440, 255, 11.25, true, Qt::AlignHCenter, standaard},
         {"Label3",

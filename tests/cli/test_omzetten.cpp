@@ -1,5 +1,6 @@
 // omzetten end to end: the real executable on real files.
-#include "tijdelijkemap.h"
+#include "core/versie.h"
+#include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ struct Omzetten : ::testing::Test {
 TEST_F(Omzetten, HulpEnVersie) {
     auto u = voeruit(map, {"--version"});
     EXPECT_EQ(u.status, 0);
-    EXPECT_EQ(u.uit, "omzetten 1.0\n");
+    EXPECT_EQ(u.uit, "omzetten " MAPPING_VERSIE "\n");
     u = voeruit(map, {"--help"});
     EXPECT_EQ(u.status, 0);
     EXPECT_NE(u.uit.find("Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] BESTAND..."), std::string::npos);

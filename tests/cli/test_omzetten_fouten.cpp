@@ -2,8 +2,8 @@
 // files. A fault ends in exit status 1 and a Dutch message naming the file and
 // the reason; the files around it stay as they were; the other files given
 // are still converted.
-#include "kindproces.h"
-#include "tijdelijkemap.h"
+#include "tests/kindproces.h"
+#include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "achtergrondsync.h"
-#include "bestanden.h"
-#include "kindproces.h"
-#include "tijdelijkemap.h"
+#include "core/achtergrondsync.h"
+#include "core/bestanden.h"
+#include "tests/kindproces.h"
+#include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "converteer.h"
+#include "core/converteer.h"
 
-#include "tijdelijkemap.h"
+#include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

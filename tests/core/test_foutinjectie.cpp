@@ -2,11 +2,11 @@
 // the error names the file and the reason, the input is as it was, an older
 // output is unchanged byte for byte (or there is none), no temporary file is
 // left, and the progress bar is hidden without a closing message.
-#include "converteer.h"
-#include "laadtabellen.h"
+#include "core/converteer.h"
+#include "core/laadtabellen.h"
 
-#include "kindproces.h"
-#include "tijdelijkemap.h"
+#include "tests/kindproces.h"
+#include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

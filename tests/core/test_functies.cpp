@@ -1,4 +1,4 @@
-#include "functies.h"
+#include "core/functies.h"
 
 #include <gtest/gtest.h>
 

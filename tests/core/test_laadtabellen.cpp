@@ -1,6 +1,6 @@
-#include "laadtabellen.h"
+#include "core/laadtabellen.h"
 
-#include "tijdelijkemap.h"
+#include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

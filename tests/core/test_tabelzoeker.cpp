@@ -1,9 +1,9 @@
-#include "tabelzoeker.h"
+#include "core/tabelzoeker.h"
 
-#include "converteer.h"
-#include "functies.h"
-#include "tijdelijkemap.h"
-#include "vervang.h"
+#include "core/converteer.h"
+#include "core/functies.h"
+#include "tests/tijdelijkemap.h"
+#include "core/vervang.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vervang.h"
+#include "core/vervang.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,9 @@
 # with its caption and client size; Ctrl+O opens the file dialog; the close box
 # ends the program.
 #
-#   echtvenster.sh PROGRAM [FOLDER]
+#   MAPPING_VERSIE=X.Y echtvenster.sh PROGRAM [FOLDER]
 #
+# MAPPING_VERSIE is the project's version, which the title must carry.
 # With FOLDER (or MAPPING_SCHERMAFDRUKKEN) it also saves screenshots of the
 # three windows there. Exits 77 (skipped) where Xvfb, openbox or xdotool are
 # missing.
@@ -13,6 +14,7 @@ set -euo pipefail
 
 programma=$(realpath "$1")
 fotos=${2:-${MAPPING_SCHERMAFDRUKKEN:-}}
+versie=${MAPPING_VERSIE:?MAPPING_VERSIE ontbreekt: de versie die de titel moet dragen}
 
 for nodig in Xvfb openbox xdotool xwininfo xprop ${fotos:+import convert}; do
     if ! command -v "$nodig" >/dev/null; then
@@ -124,7 +126,7 @@ sleep 0.5
 read -r hx hy hw hh < <(geometrie "$hoofd")
 read -r rl rr rt rb < <(randen "$hoofd")
 bx=$((hx - rl)); by=$((hy - rt)); bw=$((hw + rl + rr)); bh=$((hh + rt + rb))
-controleer "titel exact" test "$(xdotool getwindowname "$hoofd")" = "Varnolt Merovast versie 1.0"
+controleer "titel exact" test "$(xdotool getwindowname "$hoofd")" = "Varnolt Merovast versie $versie"
 controleer "clientbreedte 569" test "$hw" = 569
 controleer "clienthoogte 558 onder de menubalk ($hh)" test "$hh" -gt 558 -a "$hh" -lt 600
 controleer "hoofdvenster horizontaal gecentreerd ($bx, $bw)" binnen $((2 * bx + bw)) 1280 2

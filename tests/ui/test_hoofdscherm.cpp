@@ -1,7 +1,8 @@
 // The main window driven through its real widgets, offscreen: start-up, the
 // file choice, the company type, a run with its progress bar and closing.
-#include "uihulp.h"
+#include "tests/ui/uihulp.h"
 
+#include "core/versie.h"
 #include "ui/overprog.h"
 #include "ui/vormen.h"
 
@@ -189,7 +190,7 @@ void TestHoofdscherm::vensterEnBesturing()
     Venster v(map.pad());
     QVERIFY(v.opstarten());
 
-    QCOMPARE(v.scherm->windowTitle(), QStringLiteral("Varnolt Merovast versie 1.0"));
+    QCOMPARE(v.scherm->windowTitle(), QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE));
     QCOMPARE(v.client()->size(), QSize(8535 / 15, 8370 / 15));
     QCOMPARE(v.client()->y(), v.scherm->menuBar()->height());
     QCOMPARE(v.scherm->size(), QSize(569, v.scherm->menuBar()->height() + 558));

@@ -1,6 +1,8 @@
 // The splash window on its own, offscreen: its look, its centring, its 3000 ms
 // from the end of the loading, and that nothing but its timer hides it.
-#include "uihulp.h"
+#include "tests/ui/uihulp.h"
+
+#include "core/versie.h"
 
 #include <QElapsedTimer>
 #include <QScreen>
@@ -34,7 +36,7 @@ void TestLaadconv::besturing_data()
     QTest::newRow("Label2") << "Label2" << twips(120, 2160, 4815, 375)
                             << "Even geduld....  conversietabel wordt ingelezen...." << false;
     QTest::newRow("Line1") << "Line1" << QRect(0, 1680 / 15, 5040 / 15, 1) << QString() << false;
-    QTest::newRow("Label1") << "Label1" << twips(120, 480, 4695, 975) << "Varnolt Merovast versie 1.0"
+    QTest::newRow("Label1") << "Label1" << twips(120, 480, 4695, 975) << "Varnolt Merovast versie " MAPPING_VERSIE
                             << true;
 }
 

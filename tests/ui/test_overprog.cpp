@@ -1,7 +1,8 @@
 // The About window, offscreen: its look, its place over the main window after
 // every move, and that any click on it hides it.
-#include "uihulp.h"
+#include "tests/ui/uihulp.h"
 
+#include "core/versie.h"
 #include "ui/overprog.h"
 #include "ui/vormen.h"
 
@@ -67,7 +68,7 @@ void TestOverprog::besturing()
         QVERIFY(!label->text().isEmpty());
     }
     if (naam == QLatin1String("Label1"))
-        QCOMPARE(qobject_cast<QLabel*>(w)->text(), QStringLiteral("Varnolt Merovast versie 1.0"));
+        QCOMPARE(qobject_cast<QLabel*>(w)->text(), QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE));
     if (naam == QLatin1String("Label3"))
         QVERIFY(qobject_cast<QLabel*>(w)->text().endsWith(
             QStringLiteral("om mappings oude stijl om te zetten naar de mappings voor Olmarix 2008.")));

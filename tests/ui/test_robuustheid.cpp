@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "uihulp.h"
+#include "tests/ui/uihulp.h"
 
 #include <unistd.h>
 

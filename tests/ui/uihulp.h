@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/declaraties.h"
-#include "tijdelijkemap.h"
+#include "tests/tijdelijkemap.h"
 #include "ui/dialogen.h"
-#include "ui/hoofdscherm.h"
+#include "ui/hoofdvenster.h"
 #include "ui/laadconv.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/declaraties.h"
-#include "core/hoofdscherm.h"
+#include "core/vensteroperaties.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>

@@ -1,6 +1,7 @@
-#include "ui/hoofdscherm.h"
+#include "ui/hoofdvenster.h"
 
 #include "core/converteer.h"
+#include "core/versie.h"
 #include "ui/dialogen.h"
 #include "ui/laadconv.h"
 #include "ui/overprog.h"
@@ -92,7 +93,7 @@ Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& store, Q
       store(store)
 {
     setObjectName(QStringLiteral("hoofdscherm"));
-    setWindowTitle(QStringLiteral("Varnolt Merovast versie 1.0"));
+    setWindowTitle(QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE));
     setFont(arial(9.75));
 
     maakbesturing();
