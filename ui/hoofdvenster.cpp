@@ -87,10 +87,10 @@ public:
 
 } // namespace
 
-Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& store, QWidget* ouder)
+Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag, QWidget* ouder)
     : QMainWindow(ouder, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      store(store)
+      store(opslag)
 {
     setObjectName(QStringLiteral("hoofdscherm"));
     setWindowTitle(QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE));

@@ -21,9 +21,9 @@ class Rechthoek;
 class Hoofdvenster final : public QMainWindow, public Hoofdscherm {
     Q_OBJECT
 public:
-    // `tabelmap` is where the splash window reads the tables; `store` receives
+    // `tabelmap` is where the splash window reads the tables; `opslag` receives
     // them and is what conversions use.
-    explicit Hoofdvenster(std::filesystem::path tabelmap, Declaraties& store = declaraties,
+    explicit Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag = declaraties,
                           QWidget* ouder = nullptr);
     ~Hoofdvenster() override;
 

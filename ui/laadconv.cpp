@@ -11,8 +11,8 @@
 
 #include <exception>
 
-Laadconv::Laadconv(std::filesystem::path tabelmap, Declaraties& store, QWidget* ouder)
-    : QDialog(ouder, Qt::Tool | Qt::FramelessWindowHint), tabelmap(std::move(tabelmap)), store(store)
+Laadconv::Laadconv(std::filesystem::path map, Declaraties& opslag, QWidget* ouder)
+    : QDialog(ouder, Qt::Tool | Qt::FramelessWindowHint), tabelmap(std::move(map)), store(opslag)
 {
     setObjectName(QStringLiteral("laadconv"));
     setWindowTitle(QStringLiteral("Form1"));

@@ -14,7 +14,7 @@ class QTimer;
 class Laadconv final : public QDialog {
     Q_OBJECT
 public:
-    Laadconv(std::filesystem::path tabelmap, Declaraties& store, QWidget* ouder = nullptr);
+    Laadconv(std::filesystem::path map, Declaraties& opslag, QWidget* ouder = nullptr);
 
     // The warnings of the last loading, for the main window to show once this
     // window has hidden.

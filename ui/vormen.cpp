@@ -20,8 +20,8 @@ void Lijn::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), palette().color(QPalette::WindowText));
 }
 
-Rechthoek::Rechthoek(QWidget* ouder, const char* naam, int randdikte, std::optional<QColor> vulling)
-    : QWidget(ouder), randdikte(randdikte), vulling(vulling)
+Rechthoek::Rechthoek(QWidget* ouder, const char* naam, int dikte, std::optional<QColor> vul)
+    : QWidget(ouder), randdikte(dikte), vulling(vul)
 {
     setObjectName(QString::fromLatin1(naam));
     // A shape takes no clicks: they reach the window beneath it.

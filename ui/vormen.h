@@ -36,8 +36,8 @@ protected:
 // read back exactly, not rounded to pixels.
 class Rechthoek final : public QWidget {
 public:
-    Rechthoek(QWidget* ouder, const char* naam, int randdikte,
-              std::optional<QColor> vulling = std::nullopt);
+    Rechthoek(QWidget* ouder, const char* naam, int dikte,
+              std::optional<QColor> vul = std::nullopt);
 
     void zetgeometrie(double links, double boven, double breedte, double hoogte);
     // Only the width changes; the widget is resized only when its pixels do.

@@ -77,11 +77,11 @@ public:
     bool onverwacht = false; // the dialog was asked with no answer queued
 };
 
-// Polls the active modal widget every 20 ms and hands it to `stap` until that
-// returns true; stops when it goes out of scope.
+// Polls the active modal widget every 20 ms and hands it to `beantwoord` until
+// that returns true; stops when it goes out of scope.
 class Beantwoorder {
 public:
-    explicit Beantwoorder(std::function<bool(QWidget*)> stap) : stap(std::move(stap))
+    explicit Beantwoorder(std::function<bool(QWidget*)> beantwoord) : stap(std::move(beantwoord))
     {
         QObject::connect(&klok, &QTimer::timeout, [this] {
             if (QWidget* modaal = QApplication::activeModalWidget(); modaal && this->stap(modaal)) {
@@ -109,14 +109,14 @@ inline void schrijftabel(const std::filesystem::path& pad,
     schrijfbestand(pad, inhoud);
 }
 
-// Counts the events of one type that reach an object; with `slikken` it
-// also keeps them from it.
+// Counts the events of one type that reach an object; with `slik` it also
+// keeps them from it.
 class Teller final : public QObject {
 public:
-    Teller(QObject* doel, QEvent::Type soort, bool slikken = false)
-        : doel(doel), soort(soort), slikken(slikken)
+    Teller(QObject* bewaakt, QEvent::Type welke, bool slik = false)
+        : doel(bewaakt), soort(welke), slikken(slik)
     {
-        doel->installEventFilter(this);
+        bewaakt->installEventFilter(this);
     }
     ~Teller() override
     {
