@@ -29,7 +29,7 @@ namespace {
 // The file dialog answers with the file; the closing message closes at once.
 class Vasteantwoorden final : public Dialogen {
 public:
-    explicit Vasteantwoorden(QString pad) : pad(std::move(pad)) { Dialogen::installeer(this); }
+    explicit Vasteantwoorden(QString bestand) : pad(std::move(bestand)) { Dialogen::installeer(this); }
     ~Vasteantwoorden() override { Dialogen::installeer(nullptr); }
     std::optional<QString> openbestand(QWidget*, const Bestandsvraag&) override { return pad; }
     void melding(QWidget*, const QString& titel, const QString& tekst) override

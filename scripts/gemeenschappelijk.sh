@@ -20,9 +20,12 @@ installeer_pakketten() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${ontbrekend[@]}"
 }
 
+# Options given (-DNAAM=WAARDE) are set even in an existing build folder.
 bouw() {
     if [[ ! -f "$bouwmap/CMakeCache.txt" ]]; then
-        cmake -S "$top" -B "$bouwmap" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake -S "$top" -B "$bouwmap" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    elif [[ $# -gt 0 ]]; then
+        cmake -S "$top" -B "$bouwmap" "$@"
     fi
     cmake --build "$bouwmap" -j"$(nproc)"
 }

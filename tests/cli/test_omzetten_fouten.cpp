@@ -2,6 +2,7 @@
 // files. A fault ends in exit status 1 and a Dutch message naming the file and
 // the reason; the files around it stay as they were; the other files given
 // are still converted.
+#include "tests/gevalnaam.h"
 #include "tests/kindproces.h"
 #include "tests/tijdelijkemap.h"
 
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                  fs::permissions(m / "m.csv", fs::perms::none);
              },
              Kindopties::alsgewonegebruiker(), "m.csv", "geen toegang"}),
-    [](const ::testing::TestParamInfo<Fout>& info) { return std::string(info.param.naam); });
+    Gevalnaam{});
 
 bool tijdelijkbestandin(const fs::path& map) {
     for (const auto& e : fs::directory_iterator(map))
@@ -230,8 +231,8 @@ TEST_P(Onderbroken, LaatNietsHalfsAchter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGINT ? "SIGINT" : info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         [](const ::testing::TestParamInfo<int>& geval) {
+                             return std::string(geval.param == SIGINT ? "SIGINT" : geval.param == SIGTERM ? "SIGTERM" : "SIGHUP");
                          });
 
 // Awkward bytes in the input: converted exactly, nothing reported.
@@ -274,6 +275,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Rareinvoer{"geenlf", "x x X", "Y Y Y"},
                       Rareinvoer{"enkelelf", "\n", "\n"},
                       Rareinvoer{"leeg", "", ""}),
-    [](const ::testing::TestParamInfo<Rareinvoer>& info) { return std::string(info.param.naam); });
+    Gevalnaam{});
 
 }  // namespace

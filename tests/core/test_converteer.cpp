@@ -1,5 +1,6 @@
 #include "core/converteer.h"
 
+#include "tests/gevalnaam.h"
 #include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         Geval{"leegoudstopt", {{"q", "Q"}, {"", "!"}, {"a", "A"}}, "qa\r\na\r\n", "Qa\r\na\r\n"},
         Geval{"nulbytes", {{"\0a"s, "\0"s}}, "x\0a\0A\r\n"s, "x\0\0\r\n"s},
         Geval{"hogebytes", {{"caf\xe9", "koffie"}}, "CAF\xc9 caf\xe9\r\n", "koffie koffie\r\n"}),
-    [](const ::testing::TestParamInfo<Geval>& info) { return std::string(info.param.naam); });
+    Gevalnaam{});
 
 TEST_F(Omzetten, SoortKiestDeTabel) {
     tabel(offsetbv, {{"a", "bv"}});

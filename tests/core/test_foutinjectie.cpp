@@ -5,6 +5,7 @@
 #include "core/converteer.h"
 #include "core/laadtabellen.h"
 
+#include "tests/gevalnaam.h"
 #include "tests/kindproces.h"
 #include "tests/tijdelijkemap.h"
 
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Grens{"invoerpastuitvoerniet", 5000, 5000, false, false},
                       Grens{"laatsteblok", 2'500'000, -1, true, false},
                       Grens{"tweedeblok", 2'500'000, 1'100'000, false, false}),
-    [](const ::testing::TestParamInfo<Grens>& info) { return std::string(info.param.naam); });
+    Gevalnaam{});
 
 TEST_F(Fout, LegeInvoerBijGrensNul) {
     schrijfbestand(invoer, "");
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Rechten{"mapnietschrijfbaar", mapalleenlezen, alleslezen, "mapping OMGEZET.csv"},
                       Rechten{"invoernietleesbaar", mapalleenlezen | fs::perms::owner_write, fs::perms::none,
                               "mapping.csv"}),
-    [](const ::testing::TestParamInfo<Rechten>& info) { return std::string(info.param.naam); });
+    Gevalnaam{});
 
 TEST_F(Fout, TabellenZonderRechten) {
     // A read-only folder: the missing EZ table cannot be created. An
@@ -290,6 +291,6 @@ INSTANTIATE_TEST_SUITE_P(
                     schrijfbestand(u / "binnen", "blijft");
                 },
                 "OMGEZET.csv\" kan niet worden vervangen: dit is een map"}),
-    [](const ::testing::TestParamInfo<Ingreep>& info) { return std::string(info.param.naam); });
+    Gevalnaam{});
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/functies.h"
 
+#include "tests/gevalnaam.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Geval{"hogebytes", "caf\xe9\r\n", "\xe9", true},
                       Geval{"nulbytes", std::string("a\0b", 3), std::string("\0b", 2), true},
                       Geval{"geenvouwing", "CAF\xc9", "caf\xe9", false}),
-    [](const ::testing::TestParamInfo<Geval>& info) { return std::string(info.param.naam); });
+    Gevalnaam{});
 
 TEST(BevatOverloop, GrensVanStartposities) {
     // 32766 characters longer than the pattern: all 32767 start positions.

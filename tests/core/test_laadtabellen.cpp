@@ -1,5 +1,6 @@
 #include "core/laadtabellen.h"
 
+#include "tests/gevalnaam.h"
 #include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         Geval{"alleenstaart", "abc;xyz", {}},
         Geval{"aanhalingstekens", "\"a b\";\t\"c\" \r\n", {{"\"a b\"", "\t\"c\" "}}},
         Geval{"hogebytes", std::string("caf\xe9;\xff\x00\r\n", 9), {{"caf\xe9", std::string("\xff\x00", 2)}}}),
-    [](const ::testing::TestParamInfo<Geval>& info) { return std::string(info.param.naam); });
+    Gevalnaam{});
 
 TEST(Laadtabellen, SlotsEnAantallen) {
     Laden l;

@@ -1,5 +1,7 @@
 #include "core/vervang.h"
 
+#include "tests/gevalnaam.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         Geval{"oestreepnietgevouwen", "\xd7", "\xf7", "!", "\xd7"},
         Geval{"ringsnietbijeen", "\xdf", "\xff", "!", "\xdf"},
         Geval{"geenutf8vouwing", "\xc3\x89", "\xc3\xa9", "!", "\xc3\x89"}),
-    [](const ::testing::TestParamInfo<Geval>& info) { return std::string(info.param.naam); });
+    Gevalnaam{});
 
 TEST(Kleineletter, AlleenDeLetterparenVouwen) {
     int gevouwen = 0;
