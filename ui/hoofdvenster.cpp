@@ -1,10 +1,10 @@
 #include "ui/hoofdvenster.h"
 
 #include "core/converteer.h"
-#include "core/versie.h"
 #include "ui/dialogen.h"
 #include "ui/laadconv.h"
 #include "ui/overprog.h"
+#include "ui/vensterbasis.h"
 #include "ui/vormen.h"
 
 #include <QAbstractEventDispatcher>
@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString programmatitel = QStringLiteral("Varnolt Merovast");
-
 const QString uitlegtekst = QStringLiteral(
     "Kies 'Bestand' en dan 'Open' om een bestand (CSV) bestand te selecteren waar de oude naar "
     "nieuwe mappings dient te worden omgezet. Druk vervolgens op 'Converteren'. Het programma zet "
@@ -35,15 +33,6 @@ const QString onderbalktekst =
 
 // Repaints during a run at most this often.
 constexpr qint64 hertekenms = 30;
-
-QFont arial(double punten, bool vet = false, bool schuin = false)
-{
-    QFont lettertype(QStringLiteral("Arial"));
-    lettertype.setPointSizeF(punten);
-    lettertype.setBold(vet);
-    lettertype.setItalic(schuin);
-    return lettertype;
-}
 
 QLabel* label(QWidget* ouder, const char* naam, const QString& tekst, const QFont& lettertype)
 {
@@ -93,7 +82,7 @@ Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag, 
       store(opslag)
 {
     setObjectName(QStringLiteral("hoofdscherm"));
-    setWindowTitle(QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE));
+    setWindowTitle(versietitel());
     setFont(arial(9.75));
 
     maakbesturing();
@@ -234,23 +223,18 @@ void Hoofdvenster::opstart()
 
     const QStringList waarschuwingen = laadconv->waarschuwingen();
     if (!waarschuwingen.isEmpty())
-        melding(programmatitel, waarschuwingen.join(QLatin1Char('\n')));
+        melding(programmanaam(), waarschuwingen.join(QLatin1Char('\n')));
 }
 
 // On the whole screen, with the outer size; left edge first, then top.
 void Hoofdvenster::centreer()
 {
-    const QRect vlak = screen()->geometry();
-    const QRect buiten = frameGeometry();
-    buitenmaat = buiten.size();
+    buitenmaat = frameGeometry().size();
     if (!gecentreerd) {
         gecentreerd = true;
         randcontrole.start(150);
     }
-    const int links = heel(vlak.x() + (vlak.width() - buiten.width()) / 2.0);
-    const int boven = heel(vlak.y() + (vlak.height() - buiten.height()) / 2.0);
-    move(links, y());
-    move(links, boven);
+    centreerop(this, screen()->geometry(), Eerst::links);
 }
 
 void Hoofdvenster::moveEvent(QMoveEvent* gebeurtenis)
@@ -284,7 +268,7 @@ void Hoofdvenster::kiesbestand()
     const std::optional<QString> pad = Dialogen::huidige().openbestand(this, vraag);
     if (!pad) {
         // The path shown and the one a run would use stay as they were.
-        melding(programmatitel, QStringLiteral("Openen bestand is mislukt!"));
+        melding(programmanaam(), QStringLiteral("Openen bestand is mislukt!"));
         return;
     }
     gekozen = *pad;
@@ -336,7 +320,7 @@ void Hoofdvenster::converteren()
         leegwachtrij(); // as before the closing message: a close request survives the box
     bezig = false;
     if (!fout.isEmpty())
-        melding(programmatitel, fout);
+        melding(programmanaam(), fout);
     if (sluitengevraagd)
         close();
 }

@@ -1,7 +1,7 @@
 #include "ui/laadconv.h"
 
 #include "core/laadtabellen.h"
-#include "core/versie.h"
+#include "ui/vensterbasis.h"
 #include "ui/vormen.h"
 
 #include <QCloseEvent>
@@ -23,9 +23,7 @@ Laadconv::Laadconv(std::filesystem::path map, Declaraties& opslag, QWidget* oude
     setPalette(wit);
     setAutoFillBackground(true);
 
-    QFont lettertype(QStringLiteral("Arial"));
-    lettertype.setPointSizeF(9.75);
-    setFont(lettertype);
+    setFont(arial(9.75));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -48,12 +46,10 @@ void Laadconv::maakbesturing()
 
     new Lijn(this, "Line1", 0, 1680, 5040);
 
-    auto* Label1 = new QLabel(QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE), this);
+    auto* Label1 = new QLabel(versietitel(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     plaats(Label1, 120, 480, 4695, 975);
-    QFont vet = font();
-    vet.setBold(true);
-    Label1->setFont(vet);
+    Label1->setFont(arial(9.75, true));
 
     for (QLabel* label : {Label1, Label2}) {
         label->setTextFormat(Qt::PlainText);
@@ -94,12 +90,7 @@ void Laadconv::planladen()
 void Laadconv::centreer()
 {
     const QScreen* scherm = parentWidget() ? parentWidget()->screen() : screen();
-    const QRect vlak = scherm->geometry();
-    const QRect buiten = frameGeometry();
-    const int links = heel(vlak.x() + (vlak.width() - buiten.width()) / 2.0);
-    const int boven = heel(vlak.y() + (vlak.height() - buiten.height()) / 2.0);
-    move(links, y());
-    move(links, boven);
+    centreerop(this, scherm->geometry(), Eerst::links);
 }
 
 void Laadconv::laden()

@@ -1,6 +1,6 @@
 #include "ui/overprog.h"
 
-#include "core/versie.h"
+#include "ui/vensterbasis.h"
 #include "ui/vormen.h"
 
 #include <QLabel>
@@ -36,7 +36,7 @@ void Overprog::maakbesturing()
     };
     const QColor standaard = palette().color(QPalette::WindowText);
     const Tekst teksten[] = {
-        {"Label1", QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE), 240, 1095, 20.25, true,
+        {"Label1", versietitel(), 240, 1095, 20.25, true,
          Qt::AlignHCenter, standaard},
         {"Label2", notitie, 1440, 255, 11.25, true, Qt::AlignHCenter, standaard},
         {"Label3",
@@ -51,10 +51,7 @@ void Overprog::maakbesturing()
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(t.uitlijning | Qt::AlignTop);
-        QFont lettertype(QStringLiteral("Arial"));
-        lettertype.setPointSizeF(t.punten);
-        lettertype.setBold(t.vet);
-        label->setFont(lettertype);
+        label->setFont(arial(t.punten, t.vet));
         QPalette kleuren = label->palette();
         kleuren.setColor(QPalette::WindowText, t.kleur);
         kleuren.setColor(QPalette::Window, Qt::white);
@@ -84,12 +81,7 @@ void Overprog::showEvent(QShowEvent* gebeurtenis)
 // Over the main window's outer frame, vertical first.
 void Overprog::centreer()
 {
-    const QRect hoofd = parentWidget()->frameGeometry();
-    const QRect eigen = frameGeometry();
-    const int boven = heel((hoofd.height() - eigen.height()) / 2.0 + hoofd.y());
-    const int links = heel((hoofd.width() - eigen.width()) / 2.0 + hoofd.x());
-    move(x(), boven);
-    move(links, boven);
+    centreerop(this, parentWidget()->frameGeometry(), Eerst::boven);
 }
 
 void Overprog::mouseReleaseEvent(QMouseEvent* gebeurtenis)

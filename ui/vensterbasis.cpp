@@ -1,0 +1,32 @@
+#include "ui/vensterbasis.h"
+
+#include "core/versie.h"
+#include "ui/vormen.h"
+
+#include <QWidget>
+
+QString programmanaam() { return QStringLiteral("Varnolt Merovast"); }
+
+QString versietitel() { return QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE); }
+
+QFont arial(double punten, bool vet, bool schuin)
+{
+    QFont lettertype(QStringLiteral("Arial"));
+    lettertype.setPointSizeF(punten);
+    lettertype.setBold(vet);
+    lettertype.setItalic(schuin);
+    return lettertype;
+}
+
+void centreerop(QWidget* venster, const QRect& gebied, Eerst eerst)
+{
+    const QRect buiten = venster->frameGeometry();
+    const int links = heel(gebied.x() + (gebied.width() - buiten.width()) / 2.0);
+    const int boven = heel(gebied.y() + (gebied.height() - buiten.height()) / 2.0);
+    // Each move goes to the window system on its own: the order is kept.
+    if (eerst == Eerst::links)
+        venster->move(links, venster->y());
+    else
+        venster->move(venster->x(), boven);
+    venster->move(links, boven);
+}

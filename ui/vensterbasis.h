@@ -1,0 +1,23 @@
+// What the three windows share: the program's name and title, the Arial they
+// are designed in, and centring a window's outer frame on an area.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+// The name in the title bar of a message box that has no title of its own.
+QString programmanaam();
+// The name with the version: the main window's caption and the title labels.
+QString versietitel();
+
+// Arial in points. Without Arial installed the font's metric twin stands in.
+QFont arial(double punten, bool vet = false, bool schuin = false);
+
+enum class Eerst { links, boven };
+
+// Moves the window so that the middle of its outer frame lands on the middle
+// of `gebied`, on whole pixels, one edge before the other.
+void centreerop(QWidget* venster, const QRect& gebied, Eerst eerst);
