@@ -91,3 +91,9 @@ void Overprog::mouseReleaseEvent(QMouseEvent* gebeurtenis)
     if (gebeurtenis->button() == Qt::LeftButton && rect().contains(gebeurtenis->position().toPoint()))
         hide();
 }
+
+void Overprog::keyPressEvent(QKeyEvent*)
+{
+    // A dialog would take Escape as reject and Enter as accept: here a click
+    // is what dismisses the panel.
+}

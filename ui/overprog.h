@@ -1,5 +1,5 @@
 // The About window: a borderless panel centred over the main window each time
-// it is activated; a click anywhere on it hides it.
+// it is activated; a click anywhere on it hides it, and no key does.
 #pragma once
 
 #include <QDialog>
@@ -14,6 +14,7 @@ protected:
     bool event(QEvent* gebeurtenis) override;
     void showEvent(QShowEvent* gebeurtenis) override;
     void mouseReleaseEvent(QMouseEvent* gebeurtenis) override;
+    void keyPressEvent(QKeyEvent* gebeurtenis) override;
 
 private:
     void maakbesturing();

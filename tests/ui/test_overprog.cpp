@@ -1,5 +1,5 @@
 // The About window, offscreen: its look, its place over the main window after
-// every move, and that any click on it hides it.
+// every move, that any click on it hides it and that no key does.
 #include "tests/ui/uihulp.h"
 
 #include "core/versie.h"
@@ -19,6 +19,8 @@ private slots:
     void gecentreerdOpHoofdvenster();
     void klikVerbergt_data();
     void klikVerbergt();
+    void toetsVerbergtNiet_data();
+    void toetsVerbergtNiet();
 };
 
 void TestOverprog::cleanup()
@@ -153,6 +155,43 @@ void TestOverprog::klikVerbergt()
     QVERIFY(klik.klaar());
     QVERIFY(!kind<Overprog>(v.scherm.get(), "Overprog")->isVisible());
     QCOMPARE(geraakt, doel);
+}
+
+void TestOverprog::toetsVerbergtNiet_data()
+{
+    QTest::addColumn<int>("toets");
+    // The keys with which a dialog would end itself.
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+void TestOverprog::toetsVerbergtNiet()
+{
+    QFETCH(int, toets);
+
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    bool bleefopen = false;
+    int stap = 0;
+    Beantwoorder antwoord([&](QWidget* modaal) {
+        auto* over = qobject_cast<Overprog*>(modaal);
+        if (!over)
+            return false;
+        if (stap++ == 0) {
+            QTest::keyClick(over->windowHandle(), Qt::Key(toets));
+            return false; // look again on the next tick
+        }
+        bleefopen = over->isVisible();
+        QTest::mouseClick(over->windowHandle(), Qt::LeftButton, {}, QPoint(170, 135));
+        return true;
+    });
+    kind<QAction>(v.scherm.get(), "Over")->trigger(); // returns once it is hidden
+
+    QVERIFY(antwoord.klaar());
+    QVERIFY(bleefopen);
+    QVERIFY(!kind<Overprog>(v.scherm.get(), "Overprog")->isVisible());
 }
 
 QTEST_MAIN(TestOverprog)
