@@ -1,10 +1,14 @@
 #include "ui/dialogen.h"
 
+#include "ui/vensterbasis.h"
+
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace {
@@ -46,12 +50,18 @@ void Echtedialogen::melding(QWidget* ouder, const QString& titel, const QString&
     box.setTextFormat(Qt::PlainText);
     // A box with a short text would be narrower than its own title bar needs:
     // widen it so the window manager shows the whole title beside its buttons.
+    // The title bar's font is the desktop's, not the box's.
     if (auto* raster = qobject_cast<QGridLayout*>(box.layout())) {
-        QFont vet = box.font();
+        QFont vet = QApplication::font(&box);
         vet.setBold(true);
         const int breedte = QFontMetrics(vet).horizontalAdvance(titel) + 150;
         raster->addItem(new QSpacerItem(breedte, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                         raster->rowCount(), 0, 1, raster->columnCount());
     }
+    // The windows' own font; a box is a window of its own and inherits none.
+    box.setFont(arial(9.75));
+    // Plain buttons, as the box has no icon either, whatever the desktop's style gives them.
+    for (QAbstractButton* knop : box.buttons())
+        knop->setIcon(QIcon());
     box.exec();
 }

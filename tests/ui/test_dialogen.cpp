@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 
 namespace {
 
@@ -22,6 +24,19 @@ void typeenopen(QFileDialog* dialoog, const QString& naam)
     veld->setText(naam);
     QMetaObject::invokeMethod(dialoog, "accept", Qt::DirectConnection);
 }
+
+// A style that, like some desktops' themes, puts icons on dialog buttons.
+class Knoppictogrammen final : public QProxyStyle {
+public:
+    Knoppictogrammen() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* optie, const QWidget* widget,
+                  QStyleHintReturn* antwoord) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, optie, widget, antwoord);
+    }
+};
 
 } // namespace
 
@@ -146,9 +161,14 @@ void TestDialogen::onbestaandBlijftOpen()
 
 void TestDialogen::melding()
 {
+    const QString oudestijl = QApplication::style()->name();
+    QApplication::setStyle(new Knoppictogrammen);
+
     QMessageBox::Icon icoon = QMessageBox::Critical;
     QString titel, tekst;
     QMessageBox::StandardButtons knoppen;
+    bool knopicoon = true;
+    QList<QFont> lettertypen; // the box's, its text's and its button's
     Beantwoorder antwoord([&](QWidget* modaal) {
         auto* box = qobject_cast<QMessageBox*>(modaal);
         if (!box)
@@ -157,17 +177,31 @@ void TestDialogen::melding()
         titel = box->windowTitle();
         tekst = box->text();
         knoppen = box->standardButtons();
-        box->button(QMessageBox::Ok)->click();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        knopicoon = !ok->icon().isNull();
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == box->text())
+                lettertypen << label->font();
+        lettertypen << box->font() << ok->font();
+        ok->click();
         return true;
     });
     Echtedialogen echt;
     echt.melding(nullptr, QStringLiteral("Bestand gereed..."), QStringLiteral("Bestand is geconverteerd!..."));
+    QApplication::setStyle(oudestijl);
 
     QVERIFY(antwoord.klaar());
     QCOMPARE(icoon, QMessageBox::NoIcon);
     QCOMPARE(titel, QStringLiteral("Bestand gereed..."));
     QCOMPARE(tekst, QStringLiteral("Bestand is geconverteerd!..."));
     QCOMPARE(knoppen, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!knopicoon);
+    QCOMPARE(lettertypen.size(), 3);
+    for (const QFont& f : lettertypen) {
+        QCOMPARE(f.family(), QStringLiteral("Arial"));
+        QCOMPARE(f.pointSizeF(), 9.75);
+        QVERIFY(!f.bold());
+    }
 }
 
 void TestDialogen::vanuitHoofdvenster()
