@@ -184,6 +184,10 @@ void Hoofdvenster::maakmenus()
     QAction* over = help->addAction(QStringLiteral("&Over"));
     over->setObjectName(QStringLiteral("Over"));
     connect(over, &QAction::triggered, this, &Hoofdvenster::toonover);
+
+    // A drop-down is a window of its own and would not inherit the window's font.
+    for (QMenu* menu : {bestand, help})
+        menu->setFont(font());
 }
 
 // Start-up --------------------------------------------------------------------

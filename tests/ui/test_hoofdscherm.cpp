@@ -251,6 +251,13 @@ void TestHoofdscherm::venstersoortEnMenus()
     QCOMPARE(balk.size(), 2);
     QCOMPARE(balk[0]->menu()->actions().size(), 2);
     QCOMPARE(balk[1]->menu()->actions().size(), 1);
+    // The bar and its drop-downs in the window's Arial 9.75.
+    const QWidget* const menuvlakken[] = {v.scherm->menuBar(), balk[0]->menu(), balk[1]->menu()};
+    for (const QWidget* w : menuvlakken) {
+        QCOMPARE(w->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(w->font().pointSizeF(), 9.75);
+        QVERIFY(!w->font().bold());
+    }
 }
 
 void TestHoofdscherm::focusEnTab()
