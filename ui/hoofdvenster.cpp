@@ -3,6 +3,7 @@
 #include "core/converteer.h"
 #include "ui/dialogen.h"
 #include "ui/laadconv.h"
+#include "ui/omlooplabel.h"
 #include "ui/overprog.h"
 #include "ui/vensterbasis.h"
 #include "ui/vormen.h"
@@ -114,8 +115,7 @@ void Hoofdvenster::maakbesturing()
     plaats(label(vlak, "betandlabel1", QStringLiteral("Gekozen bestand:"), arial(9.75, true)),
            120, 1680, 1935, 255);
 
-    bestandsnaam = label(vlak, "bestandsnaam", QString(), arial(9.75));
-    bestandsnaam->setWordWrap(true);
+    bestandsnaam = new Omlooplabel(vlak, "bestandsnaam", arial(9.75));
     plaats(bestandsnaam, 120, 2160, 8175, 855);
 
     converteerknop = new QPushButton(QStringLiteral("Converteren"), vlak);
