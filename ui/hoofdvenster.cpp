@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -125,8 +124,7 @@ void Hoofdvenster::maakbesturing()
     plaats(converteerknop, 240, 3360, 4095, 1095);
     connect(converteerknop, &QPushButton::clicked, this, &Hoofdvenster::converteren);
 
-    auto* Frame1 = new QGroupBox(QStringLiteral("Soort onderneming"), vlak);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* Frame1 = new Kader(vlak, "Frame1", QStringLiteral("Soort onderneming"));
     plaats(Frame1, 4680, 3240, 3495, 1215);
     Option1 = new QRadioButton(QStringLiteral("BV of NV"), Frame1);
     Option1->setObjectName(QStringLiteral("Option1"));

@@ -56,3 +56,32 @@ void Rechthoek::paintEvent(QPaintEvent*)
     schilder.fillRect(QRect(vlak.left(), vlak.top(), d, vlak.height()), rand);
     schilder.fillRect(QRect(vlak.right() - d + 1, vlak.top(), d, vlak.height()), rand);
 }
+
+Kader::Kader(QWidget* ouder, const char* naam, const QString& kop) : QGroupBox(kop, ouder)
+{
+    setObjectName(QString::fromLatin1(naam));
+}
+
+void Kader::paintEvent(QPaintEvent*)
+{
+    QPainter schilder(this);
+    const QFontMetrics maat(font());
+    // The top line runs through the middle of the caption.
+    const QRect vlak = rect().adjusted(0, maat.height() / 2, 0, 0);
+    const auto omlijn = [&schilder](const QRect& r, const QColor& kleur) {
+        schilder.fillRect(QRect(r.left(), r.top(), r.width(), 1), kleur);
+        schilder.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kleur);
+        schilder.fillRect(QRect(r.left(), r.top(), 1, r.height()), kleur);
+        schilder.fillRect(QRect(r.right(), r.top(), 1, r.height()), kleur);
+    };
+    // Etched: a light line beneath and right of a dark one.
+    omlijn(vlak.adjusted(1, 1, 0, 0), palette().color(QPalette::Light));
+    omlijn(vlak.adjusted(0, 0, -1, -1), palette().color(QPalette::Dark));
+
+    // The caption interrupts the line, on the window's own background.
+    constexpr int inspringing = 6, rand = 2;
+    const QRect kopvlak(inspringing, 0, maat.horizontalAdvance(title()) + 2 * rand, maat.height());
+    schilder.fillRect(kopvlak, palette().color(QPalette::Window));
+    schilder.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    schilder.drawText(kopvlak, Qt::AlignCenter | Qt::TextSingleLine, title());
+}

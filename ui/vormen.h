@@ -1,7 +1,9 @@
-// Twips, and the two drawn controls the windows are made of: lines and rectangles.
+// Twips, and the drawn controls the windows are made of: lines, rectangles
+// and the frame around the option buttons.
 #pragma once
 
 #include <QColor>
+#include <QGroupBox>
 #include <QRect>
 #include <QWidget>
 
@@ -51,4 +53,14 @@ private:
     int randdikte;
     std::optional<QColor> vulling;
     double breedtetwips = 0;
+};
+
+// A frame with an etched line, its caption standing on the top line; the
+// controls inside it are placed by hand, from the frame's top left corner.
+class Kader final : public QGroupBox {
+public:
+    Kader(QWidget* ouder, const char* naam, const QString& kop);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 };

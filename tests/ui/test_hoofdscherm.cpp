@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -41,6 +42,7 @@ private slots:
 
     void vensterEnBesturing_data();
     void vensterEnBesturing();
+    void kaderKopOpDeLijn();
     void venstersoortEnMenus();
     void focusEnTab();
 
@@ -204,6 +206,43 @@ void TestHoofdscherm::vensterEnBesturing()
         QCOMPARE(w->font().bold(), vet);
         QCOMPARE(w->font().italic(), schuin);
     }
+}
+
+void TestHoofdscherm::kaderKopOpDeLijn()
+{
+    Tijdelijkemap map;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    auto* kader = v.besturing<QGroupBox>("Frame1");
+    const QImage beeld = kader->grab().toImage();
+    const QColor achtergrond = v.client()->palette().color(QPalette::Window);
+    const auto lijn = [&](int x, int y) { return qGray(beeld.pixel(x, y)) < achtergrond.value() - 40; };
+    const int w = beeld.width(), h = beeld.height();
+
+    // The top line: the first row with line on both sides of the caption.
+    int boven = 0;
+    while (boven < h / 2 && !(lijn(2, boven) && lijn(w - 3, boven)))
+        ++boven;
+    QVERIFY2(boven < h / 2, "no top line");
+    // The caption stands on it: its letters reach above and below that row,
+    // and the line stops where they stand.
+    const QFontMetrics maat(kader->font());
+    const int kopbreedte = maat.horizontalAdvance(kader->title());
+    QVERIFY(boven > 0 && boven < maat.height());
+    bool erboven = false, eronder = false, onderbroken = false;
+    for (int x = 8; x < 8 + kopbreedte; ++x) {
+        onderbroken = onderbroken || !lijn(x, boven);
+        for (int y = 0; y < maat.height(); ++y)
+            if (y != boven && lijn(x, y))
+                (y < boven ? erboven : eronder) = true;
+    }
+    QVERIFY(erboven && eronder);
+    QVERIFY(lijn(2, boven) && !lijn(2, boven - 2)); // nothing above the line beside it
+    QVERIFY(onderbroken);
+    // The other three sides, and no box of its own colour inside.
+    QVERIFY(lijn(0, h / 2) && lijn(w - 2, h / 2) && lijn(w / 2, h - 2));
+    QCOMPARE(beeld.pixelColor(w - 20, h - 12), achtergrond);
+    QCOMPARE(beeld.pixelColor(w - 20, boven + 4), achtergrond);
 }
 
 void TestHoofdscherm::venstersoortEnMenus()
