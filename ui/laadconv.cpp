@@ -18,10 +18,7 @@ Laadconv::Laadconv(std::filesystem::path map, Declaraties& opslag, QWidget* oude
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(pixels(5100), pixels(3030));
 
-    QPalette wit = palette();
-    wit.setColor(QPalette::Window, Qt::white);
-    setPalette(wit);
-    setAutoFillBackground(true);
+    witteachtergrond(this);
 
     setFont(arial(9.75));
 

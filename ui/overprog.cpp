@@ -16,10 +16,7 @@ Overprog::Overprog(QWidget* hoofdvenster)
     setObjectName(QStringLiteral("Overprog"));
     setFixedSize(pixels(5445), pixels(3885));
 
-    QPalette wit = palette();
-    wit.setColor(QPalette::Window, Qt::white);
-    setPalette(wit);
-    setAutoFillBackground(true);
+    witteachtergrond(this);
 
     maakbesturing();
 }
@@ -52,11 +49,10 @@ void Overprog::maakbesturing()
         label->setWordWrap(true);
         label->setAlignment(t.uitlijning | Qt::AlignTop);
         label->setFont(arial(t.punten, t.vet));
+        witteachtergrond(label);
         QPalette kleuren = label->palette();
         kleuren.setColor(QPalette::WindowText, t.kleur);
-        kleuren.setColor(QPalette::Window, Qt::white);
         label->setPalette(kleuren);
-        label->setAutoFillBackground(true);
         plaats(label, 120, t.boven, 5175, t.hoogte);
     }
 

@@ -18,6 +18,14 @@ QFont arial(double punten, bool vet, bool schuin)
     return lettertype;
 }
 
+void witteachtergrond(QWidget* venster)
+{
+    QPalette wit = venster->palette();
+    wit.setColor(QPalette::Window, Qt::white);
+    venster->setPalette(wit);
+    venster->setAutoFillBackground(true);
+}
+
 void centreerop(QWidget* venster, const QRect& gebied, Eerst eerst)
 {
     const QRect buiten = venster->frameGeometry();

@@ -16,6 +16,9 @@ QString versietitel();
 // Arial in points. Without Arial installed the font's metric twin stands in.
 QFont arial(double punten, bool vet = false, bool schuin = false);
 
+// A white background of its own, painted under the children.
+void witteachtergrond(QWidget* venster);
+
 enum class Eerst { links, boven };
 
 // Moves the window so that the middle of its outer frame lands on the middle
