@@ -171,7 +171,7 @@ void Hoofdvenster::maakmenus()
     bestand->setObjectName(QStringLiteral("bestand"));
     QAction* open = bestand->addAction(QStringLiteral("&Open"));
     open->setObjectName(QStringLiteral("open"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    open->setShortcut(QKeySequence::Open); // Ctrl+O
     connect(open, &QAction::triggered, this, &Hoofdvenster::kiesbestand);
     QAction* einde = bestand->addAction(QStringLiteral("&Sluit programma"));
     einde->setObjectName(QStringLiteral("einde"));
