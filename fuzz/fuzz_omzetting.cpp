@@ -12,6 +12,7 @@
 #include "core/declaraties.h"
 #include "core/functies.h"
 #include "core/laadtabellen.h"
+#include "tests/opnamescherm.h"
 
 #include <cmath>
 #include <memory>
@@ -21,34 +22,6 @@ namespace {
 
 constexpr float buitenrand = 8295.0f;
 const std::string ouderesultaat = "ouder resultaat dat weg moet of moet blijven\r\n";
-
-class Scherm : public Hoofdscherm {
-public:
-    Scherm(bool bv, std::string pad) : bv_(bv), pad_(std::move(pad)) {}
-
-    bool bvgekozen() override { return log('s'), bv_; }
-    std::string gekozenpad() override { return log('p'), pad_; }
-    void toonvoortgang() override { log('t'); }
-    float buitenbreedte() override { return log('b'), buitenrand; }
-    void zetvulbreedte(float twips) override {
-        log('v');
-        breedtes.push_back(twips);
-    }
-    void slotmelding() override {
-        log('m');
-        bijmelding = model::lees(uitvoerpad(pad_));
-    }
-    void verbergvoortgang() override { log('h'); }
-
-    std::string oproepen;
-    std::vector<float> breedtes;
-    std::string bijmelding;
-
-private:
-    void log(char c) { oproepen += c; }
-    bool bv_;
-    std::string pad_;
-};
 
 struct Verwacht {
     std::string uitvoer;
@@ -142,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
     const model::Tabel t = model::leestabel(tabel, bv ? capaciteitbv : capaciteitez);
     const Verwacht v = zetom(t.ingangen, invoer);
 
-    Scherm scherm(bv, invoerpad.string());
+    Opnamescherm scherm;
+    scherm.bv = bv;
+    scherm.pad = invoerpad.string();
+    scherm.breedte = buitenrand;
     std::optional<std::string> fout;
     try {
         converteer(scherm, *store);
@@ -159,19 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
         if (fout->find("Regel " + std::to_string(*v.overloopregel) + " ") == std::string::npos)
             model::mis("fout noemt de regel niet: " + *fout);
         if (model::lees(uitvoer) != ouderesultaat) model::mis("oudere uitvoer aangetast");
-        if (scherm.oproepen.find('m') != std::string::npos || scherm.oproepen.back() != 'h')
-            model::mis("verloop na een fout: " + scherm.oproepen);
+        if (!scherm.netjesgestopt()) model::mis("verloop na een fout: " + scherm.oproepen);
         return 0;
     }
     if (fout) model::mis("onverwachte fout: " + *fout);
     const std::string uit = model::lees(uitvoer);
     if (uit != v.uitvoer) model::mis("uitvoer wijkt af van het model");
-    if (scherm.bijmelding != uit) model::mis("uitvoer niet volledig bij de slotmelding");
+    if (scherm.uitvoerbijmelding != uit) model::mis("uitvoer niet volledig bij de slotmelding");
     // soort, pad, toon, (breedte vul)*, melding, verberg
     const std::string& o = scherm.oproepen;
     bool volgorde = o.size() >= 5 && o.compare(0, 3, "spt") == 0 && o.compare(o.size() - 2, 2, "mh") == 0;
     for (std::size_t i = 3; volgorde && i + 2 < o.size(); i += 2) volgorde = o.compare(i, 2, "bv") == 0;
     if (!volgorde || (o.size() - 5) % 2 != 0) model::mis("volgorde van de oproepen: " + o);
-    toetsbreedtes(scherm.breedtes, invoer.size());
+    toetsbreedtes(scherm.vulbreedtes, invoer.size());
     return 0;
 }

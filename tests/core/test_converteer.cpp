@@ -1,15 +1,12 @@
 #include "core/converteer.h"
 
 #include "tests/gevalnaam.h"
+#include "tests/opnamescherm.h"
 #include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -19,54 +16,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
-// Answers the run's questions like the main window and records every call.
-class Opnamescherm : public Hoofdscherm {
-public:
-    bool bv = true;
-    std::string pad;
-    float breedte = 8295.0f;
-    std::vector<std::string> oproepen;
-    std::vector<float> vulbreedtes;
-    bool zichtbaar = false;
-    // What the output held when the closing message appeared.
-    std::string uitvoerbijmelding;
-
-    bool bvgekozen() override { return log("soort"), bv; }
-    std::string gekozenpad() override { return log("pad"), pad; }
-    void toonvoortgang() override {
-        log("toon");
-        vulbreedtes.push_back(1.0f);
-        zichtbaar = true;
-    }
-    float buitenbreedte() override { return log("breedte"), breedte; }
-    void zetvulbreedte(float twips) override {
-        log("vul");
-        vulbreedtes.push_back(twips);
-    }
-    void slotmelding() override {
-        log("melding");
-        uitvoerbijmelding = leesbestand(uitvoerpad(pad));
-    }
-    void verbergvoortgang() override {
-        log("verberg");
-        zichtbaar = false;
-    }
-
-    // The calls with runs of "breedte"/"vul" pairs folded into one "…".
-    std::vector<std::string> verloop() const {
-        std::vector<std::string> uit;
-        for (const auto& o : oproepen) {
-            const bool voortgang = o == "breedte" || o == "vul";
-            if (voortgang && !uit.empty() && uit.back() == "…") continue;
-            uit.push_back(voortgang ? "…" : o);
-        }
-        return uit;
-    }
-
-private:
-    void log(const char* wat) { oproepen.emplace_back(wat); }
-};
 
 struct Omzetten : ::testing::Test {
     Tijdelijkemap map;
@@ -101,12 +50,11 @@ TEST_F(Omzetten, VolgordeVanDeOperatiesEnDeVulbreedte) {
     tabel(offsetbv, {{"abc", "X"}});
     const std::string uit = zetom("abc\r\n12345");  // 10 bytes
     EXPECT_EQ(uit, "X\r\n12345");
-    const std::vector<std::string> verwacht{"soort", "pad", "toon", "…", "melding", "verberg"};
-    EXPECT_EQ(scherm.verloop(), verwacht);
+    EXPECT_EQ(scherm.verloop(), "spt*mh");
     // Every width asked is asked right before it is used.
     for (std::size_t i = 0; i < scherm.oproepen.size(); ++i)
-        if (scherm.oproepen[i] == "vul") {
-            EXPECT_EQ(scherm.oproepen.at(i - 1), "breedte");
+        if (scherm.oproepen[i] == 'v') {
+            EXPECT_EQ(scherm.oproepen.at(i - 1), 'b');
         }
     // After the last byte: one twip wider than the outline.
     EXPECT_EQ(scherm.vulbreedtes.back(), 8296.0f);
@@ -119,19 +67,17 @@ TEST_F(Omzetten, VulbreedteVolgtDeFormulePerBereiktByte) {
     std::string inhoud;
     for (int r = 0; inhoud.size() < 3'500'000; ++r) inhoud += std::string(static_cast<std::size_t>(r % 97), 'x') + "\r\n";
     const double lengte = static_cast<double>(inhoud.size());
-    int gevraagd = 0;
     struct Wisselscherm : Opnamescherm {
-        int* teller;
-        float buitenbreedte() override { return ++*teller > 20 ? 4000.0f : 8295.0f; }
+        int gevraagd = 0;
+        float buitenbreedte() override { return ++gevraagd > 20 ? 4000.0f : 8295.0f; }
     } wissel;
-    wissel.teller = &gevraagd;
     wissel.pad = (map / "m.csv").string();
     schrijfbestand(wissel.pad, inhoud);
     converteer(wissel, *store);
     ASSERT_GT(wissel.vulbreedtes.size(), 40u);
     double vorige = 0;
-    for (std::size_t n = 1; n < wissel.vulbreedtes.size(); ++n) {
-        const double w = n > 20 ? 4000.0 : 8295.0;
+    for (std::size_t n = 0; n < wissel.vulbreedtes.size(); ++n) {
+        const double w = n >= 20 ? 4000.0 : 8295.0;
         const float v = wissel.vulbreedtes[n];
         const double i = std::round((v - 1.0) / (w / lengte));
         EXPECT_EQ(v, static_cast<float>(1.0 + i * (w / lengte))) << "stap " << n;
@@ -147,9 +93,9 @@ TEST_F(Omzetten, LeegBestand) {
     tabel(offsetbv, {{"a", "b"}});
     EXPECT_EQ(zetom(""), "");
     EXPECT_TRUE(fs::is_regular_file(uitvoerpad(scherm.pad)));
-    const std::vector<std::string> verwacht{"soort", "pad", "toon", "melding", "verberg"};
-    EXPECT_EQ(scherm.oproepen, verwacht);
-    EXPECT_EQ(scherm.vulbreedtes, std::vector<float>{1.0f});
+    // Shown at its first width of 1 twip, never set.
+    EXPECT_EQ(scherm.oproepen, "sptmh");
+    EXPECT_TRUE(scherm.vulbreedtes.empty());
 }
 
 struct Geval {
@@ -236,7 +182,7 @@ TEST_F(Omzetten, InvoerVerdwenenOfMap) {
     }
     EXPECT_FALSE(fs::exists(scherm.pad));
     EXPECT_TRUE(bestandenindemap().empty());
-    EXPECT_EQ(std::count(scherm.oproepen.begin(), scherm.oproepen.end(), "toon"), 0);
+    EXPECT_EQ(scherm.oproepen, "sp");  // refused before anything was shown
 
     fs::create_directory(map / "map.csv");
     scherm.pad = (map / "map.csv").string();
@@ -278,49 +224,11 @@ TEST_F(Omzetten, TeLangeRegelStoptDeRun) {
     EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv"), oud);
     EXPECT_EQ(leesbestand(map / "mapping.csv"), invoer);
     EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
-    EXPECT_FALSE(scherm.zichtbaar);
-    EXPECT_EQ(std::count(scherm.oproepen.begin(), scherm.oproepen.end(), "melding"), 0);
+    EXPECT_TRUE(scherm.netjesgestopt()) << scherm.oproepen;
 
     // Without entries nothing is compared, so the same line converts.
     store->aantalbv = 0;
     EXPECT_EQ(zetom(invoer), invoer);
-}
-
-TEST_F(Omzetten, SchrijffoutHalverwege) {
-    // A child process with a file size limit: write() fails with EFBIG after
-    // a short write, as on a full disk, without needing root.
-    const std::string oud = "oude uitvoer\r\n";
-    schrijfbestand(map / "mapping OMGEZET.csv", oud);
-    std::string invoer;
-    while (invoer.size() < 3'000'000) invoer += "regel met wat tekst erin\r\n";
-    schrijfbestand(map / "mapping.csv", invoer);
-    scherm.pad = (map / "mapping.csv").string();
-
-    const pid_t kind = fork();
-    ASSERT_GE(kind, 0);
-    if (kind == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit grens{1'000'000, 1'000'000};
-        setrlimit(RLIMIT_FSIZE, &grens);
-        int uitkomst = 3;
-        try {
-            converteer(scherm, *store);
-        } catch (const Conversiefout& f) {
-            const std::string w = f.what();
-            uitkomst = w.find("mapping OMGEZET.csv") == std::string::npos ? 4
-                       : w.find("te groot") == std::string::npos         ? 5
-                       : scherm.zichtbaar                                 ? 6
-                                                                          : 0;
-        }
-        _exit(uitkomst);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(kind, &status, 0), kind);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: geen fout, 4: bestand niet genoemd, 5: reden ontbreekt, 6: balk zichtbaar";
-    EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv"), oud);
-    EXPECT_EQ(leesbestand(map / "mapping.csv"), invoer);
-    EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
 }
 
 }  // namespace

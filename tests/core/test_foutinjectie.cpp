@@ -7,6 +7,7 @@
 
 #include "tests/gevalnaam.h"
 #include "tests/kindproces.h"
+#include "tests/opnamescherm.h"
 #include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
@@ -21,38 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Records the calls as letters: s(oort) p(ad) t(oon) b(reedte) v(ul)
-// m(elding) h (verberg); `tijdensrun` runs at the first width set.
-class Scherm : public Hoofdscherm {
-public:
-    std::string pad;
-    std::string oproepen;
-    std::function<void()> tijdensrun;
-
-    bool bvgekozen() override { return oproepen += 's', true; }
-    std::string gekozenpad() override { return oproepen += 'p', pad; }
-    void toonvoortgang() override { oproepen += 't'; }
-    float buitenbreedte() override { return oproepen += 'b', 8295.0f; }
-    void zetvulbreedte(float) override {
-        oproepen += 'v';
-        if (tijdensrun) std::exchange(tijdensrun, nullptr)();
-    }
-    void slotmelding() override { oproepen += 'm'; }
-    void verbergvoortgang() override { oproepen += 'h'; }
-
-    // Shown and hidden again, and no closing message.
-    bool netjesgestopt() const {
-        return oproepen.find('t') != std::string::npos && oproepen.back() == 'h' &&
-               oproepen.find('m') == std::string::npos;
-    }
-};
-
 const std::string ouderesultaat = "oudere uitvoer, die moet blijven\r\n";
 
 struct Fout : ::testing::Test {
     Tijdelijkemap map;
     std::unique_ptr<Declaraties> store = std::make_unique<Declaraties>();
-    Scherm scherm;
+    Opnamescherm scherm;
     fs::path invoer = map / "mapping.csv";
     fs::path uitvoer = map / "mapping OMGEZET.csv";
 
@@ -149,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Grens{"precieslangenoeg", 5000, 0, true, true},
                       Grens{"grensnul", 5000, 0, false, false},
                       Grens{"invoerpastuitvoerniet", 5000, 5000, false, false},
+                      Grens{"eersteblok", 3'000'000, 1'000'000, false, false},
                       Grens{"laatsteblok", 2'500'000, -1, true, false},
                       Grens{"tweedeblok", 2'500'000, 1'100'000, false, false}),
     Gevalnaam{});

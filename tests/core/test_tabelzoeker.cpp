@@ -2,8 +2,9 @@
 
 #include "core/converteer.h"
 #include "core/functies.h"
-#include "tests/tijdelijkemap.h"
 #include "core/vervang.h"
+#include "tests/opnamescherm.h"
+#include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 
@@ -304,20 +305,6 @@ TEST_F(Differentieel, ZoekregelsMetFilter) {
 #endif
 }
 
-// The window's operations, the fill widths kept.
-class Stilscherm : public Hoofdscherm {
-public:
-    std::string pad;
-    std::vector<float> vulbreedtes;
-    bool bvgekozen() override { return true; }
-    std::string gekozenpad() override { return pad; }
-    void toonvoortgang() override {}
-    float buitenbreedte() override { return 8295.0f; }
-    void zetvulbreedte(float twips) override { vulbreedtes.push_back(twips); }
-    void slotmelding() override {}
-    void verbergvoortgang() override {}
-};
-
 // A whole run of several blocks against the same run done line by line with
 // the plain loop: the bytes written, the widths set, and the line that stops
 // it.
@@ -376,7 +363,7 @@ TEST_F(Differentieel, ConversieZoalsRegelVoorRegel) {
         regeleinden.pop_back();
 
         ASSERT_EQ(foutregel != 0, ronde == 1);
-        Stilscherm scherm;
+        Opnamescherm scherm;
         scherm.pad = (map / "mapping.csv").string();
         schrijfbestand(scherm.pad, invoer);
         if (foutregel) {
