@@ -2,13 +2,12 @@
 // files. A fault ends in exit status 1 and a Dutch message naming the file and
 // the reason; the files around it stay as they were; the other files given
 // are still converted.
+#include "tests/cli/omzettenstarten.h"
 #include "tests/gevalnaam.h"
 #include "tests/kindproces.h"
 #include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <csignal>
@@ -21,52 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
-struct Uitkomst {
-    int status = -1;
-    std::string uit;
-    std::string fout;
-};
-
-// Starts `programma` in a child prepared by `opties`; standard output and
-// error go to files in `map`, opened before the child drops its rights.
-pid_t start(const fs::path& map, const std::string& programma, const std::vector<std::string>& args,
-            const Kindopties& opties) {
-    const std::string uitpad = (map / ".stdout").string();
-    const std::string foutpad = (map / ".stderr").string();
-    const pid_t kind = fork();
-    if (kind != 0) return kind;
-    const int uit = open(uitpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int fout = open(foutpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (uit < 0 || fout < 0 || dup2(uit, 1) < 0 || dup2(fout, 2) < 0) _exit(126);
-    bereidkindvoor(opties);
-    // As from a terminal, whatever the test runner ignores.
-    for (const int signaal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signaal, SIG_DFL);
-    std::vector<char*> argv{const_cast<char*>(programma.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(programma.c_str(), argv.data());
-    _exit(127);
-}
-
-// Waits for the child; nullopt when it could not drop its rights.
-std::optional<Uitkomst> wacht(const fs::path& map, pid_t kind) {
-    int status = 0;
-    if (kind < 0 || waitpid(kind, &status, 0) != kind) return Uitkomst{};
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kindzonderwissel) return std::nullopt;
-    Uitkomst u;
-    u.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    u.uit = leesbestand(map / ".stdout");
-    u.fout = leesbestand(map / ".stderr");
-    fs::remove(map / ".stdout");
-    fs::remove(map / ".stderr");
-    return u;
-}
-
-std::optional<Uitkomst> voeruit(const fs::path& map, const std::string& programma,
-                                const std::vector<std::string>& args, const Kindopties& opties = {}) {
-    return wacht(map, start(map, programma, args, opties));
-}
 
 // Every file below `map`, by relative path, with its content.
 std::map<std::string, std::string> inhoud(const fs::path& map) {
