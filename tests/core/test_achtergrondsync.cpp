@@ -81,11 +81,10 @@ TEST(Achtergrondsync, UitkomstEnFoutWordenBewaard) {
     ASSERT_EQ(pipe(buis), 0);
     {
         Achtergrondsync sync(buis[1]);
-        if (sync.begin()) {
-            sync.wacht();
-            EXPECT_EQ(sync.fout(), EINVAL);
-            EXPECT_EQ(sync.voltooid(), 0);
-        }
+        EXPECT_TRUE(sync.begin());  // io_uring is here: the first one starts
+        sync.wacht();
+        EXPECT_EQ(sync.fout(), EINVAL);
+        EXPECT_EQ(sync.voltooid(), 0);
     }
     close(buis[0]);
     close(buis[1]);

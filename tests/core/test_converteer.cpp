@@ -205,7 +205,14 @@ TEST_F(Omzetten, BestaandeUitvoerWordtGeheelVervangen) {
 TEST_F(Omzetten, UitvoerpadIsEenMap) {
     fs::create_directory(map / "mapping OMGEZET.csv");
     schrijfbestand(map / "mapping OMGEZET.csv" / "binnen", "blijft");
-    EXPECT_THROW(zetom("a\r\n"), Conversiefout);
+    try {
+        zetom("a\r\n");
+        FAIL();
+    } catch (const Conversiefout& f) {
+        const std::string w = f.what();
+        EXPECT_NE(w.find("\"" + (map / "mapping OMGEZET.csv").string() + "\""), std::string::npos) << w;
+        EXPECT_NE(w.find("dit is een map"), std::string::npos) << w;
+    }
     EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv" / "binnen"), "blijft");
     EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
 }

@@ -1,6 +1,7 @@
 #include "core/laadtabellen.h"
 
 #include "tests/gevalnaam.h"
+#include "tests/kindproces.h"
 #include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
@@ -161,8 +162,8 @@ TEST(Laadtabellen, OnleesbareTabelGeeftLegeTabelEnWaarschuwing) {
     EXPECT_EQ(store->aantalbv, 0);
     EXPECT_EQ(store->aantalez, 1);
     ASSERT_EQ(w.size(), 1u);
-    EXPECT_NE(w[0].find("convtabelbv.csv"), std::string::npos);
-    EXPECT_NE(w[0].find("map"), std::string::npos);
+    EXPECT_NE(w[0].find("\"" + (map / "convtabelbv.csv").string() + "\""), std::string::npos) << w[0];
+    EXPECT_NE(w[0].find("dit is een map"), std::string::npos) << w[0];
 
     // A folder that does not exist: both tables empty, both named.
     auto leeg = std::make_unique<Declaraties>();
@@ -170,28 +171,41 @@ TEST(Laadtabellen, OnleesbareTabelGeeftLegeTabelEnWaarschuwing) {
     EXPECT_EQ(leeg->aantalbv, 0);
     EXPECT_EQ(leeg->aantalez, 0);
     ASSERT_EQ(w.size(), 2u);
-    EXPECT_NE(w[0].find("convtabelbv.csv"), std::string::npos);
-    EXPECT_NE(w[0].find("bestaat niet"), std::string::npos);
-    EXPECT_NE(w[1].find("convtabelez.csv"), std::string::npos);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const char* naam = i == 0 ? "convtabelbv.csv" : "convtabelez.csv";
+        EXPECT_NE(w[i].find("\"" + (map / "bestaatniet" / naam).string() + "\""), std::string::npos) << w[i];
+        EXPECT_NE(w[i].find("bestaat niet"), std::string::npos) << w[i];
+    }
     EXPECT_FALSE(std::filesystem::exists(map / "bestaatniet"));
 }
 
 TEST(Laadtabellen, MapZonderSchrijfrechten) {
-    if (geteuid() == 0) GTEST_SKIP() << "rechten gelden niet voor root";
     Tijdelijkemap map;
     schrijfbestand(map / "convtabelbv.csv", "a;b\r\n");
     ASSERT_EQ(chmod(map.pad().c_str(), 0555), 0);
-    auto store = std::make_unique<Declaraties>();
-    const auto w = laadtabellen(map.pad(), *store);
+    // The counts, then a line for each warning.
+    const auto r = inkind(
+        [&] {
+            auto store = std::make_unique<Declaraties>();
+            const auto w = laadtabellen(map.pad(), *store);
+            std::string uit = std::to_string(store->aantalbv) + " " + std::to_string(store->aantalez);
+            for (const auto& tekst : w) uit += "\n" + tekst;
+            return uit;
+        },
+        Kindopties::alsgewonegebruiker());
     chmod(map.pad().c_str(), 0755);
-    EXPECT_EQ(store->aantalbv, 1);
-    EXPECT_EQ(store->aantalez, 0);
-    ASSERT_EQ(w.size(), 1u);
-    EXPECT_NE(w[0].find("convtabelez.csv"), std::string::npos);
-    EXPECT_NE(w[0].find("rechten"), std::string::npos);
+    if (!r) GTEST_SKIP() << "kan niet als gewone gebruiker draaien";
+    const std::size_t lf = r->find('\n');
+    ASSERT_NE(lf, std::string::npos) << *r;
+    EXPECT_EQ(r->substr(0, lf), "1 0");
+    const std::string w = r->substr(lf + 1);
+    EXPECT_EQ(w.find('\n'), std::string::npos) << w;  // one warning
+    EXPECT_NE(w.find("\"" + (map / "convtabelez.csv").string() + "\""), std::string::npos) << w;
+    EXPECT_NE(w.find("rechten"), std::string::npos) << w;
     // It says where the table must go, and who can put it there.
-    EXPECT_NE(w[0].find("Zet het bestand in de map \"" + map.pad().string() + "\""), std::string::npos) << w[0];
-    EXPECT_NE(w[0].find("beheerder"), std::string::npos);
+    EXPECT_NE(w.find("Zet het bestand in de map \"" + map.pad().string() + "\""), std::string::npos) << w;
+    EXPECT_NE(w.find("beheerder"), std::string::npos) << w;
+    EXPECT_FALSE(std::filesystem::exists(map / "convtabelez.csv"));
 }
 
 }  // namespace

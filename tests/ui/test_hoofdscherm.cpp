@@ -150,7 +150,11 @@ void TestHoofdscherm::tabelwaarschuwingenNaSplash()
     QVERIFY(v.opstarten());
     QTRY_COMPARE(dialogen.meldingen.size(), std::size_t{1});
     QCOMPARE(dialogen.meldingen[0].titel, QStringLiteral("Varnolt Merovast"));
-    QVERIFY(!dialogen.meldingen[0].tekst.isEmpty());
+    const QString& tekst = dialogen.meldingen[0].tekst;
+    QVERIFY2(tekst.contains(QLatin1Char('"') + QString::fromStdString((map / "convtabelbv.csv").string())
+                            + QLatin1Char('"')),
+             qPrintable(tekst));
+    QVERIFY2(tekst.contains(QStringLiteral("maar er is plaats voor %1").arg(capaciteitbv)), qPrintable(tekst));
     QVERIFY(splashweg);
     QCOMPARE(v.store->aantalbv, capaciteitbv);
 }
@@ -518,7 +522,11 @@ void TestHoofdscherm::foutLaatVensterZoalsHetWas()
 
     QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
     QCOMPARE(dialogen.meldingen[0].titel, QStringLiteral("Varnolt Merovast"));
-    QVERIFY(!dialogen.meldingen[0].tekst.isEmpty());
+    const QString& tekst = dialogen.meldingen[0].tekst;
+    QVERIFY2(tekst.contains(QLatin1Char('"') + QString::fromStdString((map / "invoer OMGEZET.csv").string())
+                            + QLatin1Char('"')),
+             qPrintable(tekst));
+    QVERIFY2(tekst.contains(QStringLiteral("dit is een map")), qPrintable(tekst));
     QVERIFY(!v.besturing<QLabel>("voortglabel")->isVisible());
     QVERIFY(!v.besturing<QWidget>("buitenrand")->isVisible());
     QVERIFY(!v.besturing<QWidget>("Shape1")->isVisible());

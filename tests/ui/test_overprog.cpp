@@ -7,6 +7,7 @@
 #include "ui/vormen.h"
 
 #include <QAction>
+#include <QFontMetrics>
 
 class TestOverprog : public QObject {
     Q_OBJECT
@@ -35,12 +36,19 @@ void TestOverprog::besturing_data()
     QTest::addColumn<double>("punten");
     QTest::addColumn<bool>("vet");
     QTest::addColumn<QColor>("kleur");
+    QTest::addColumn<QString>("tekst");
 
     const QColor standaard = QPalette().color(QPalette::WindowText);
-    QTest::newRow("Label1") << "Label1" << twips(120, 240, 5175, 1095) << 20.25 << true << standaard;
-    QTest::newRow("Label2") << "Label2" << twips(120, 1440, 5175, 255) << 11.25 << true << standaard;
-    QTest::newRow("Label3") << "Label3" << twips(120, 2280, 5175, 1455) << 9.75 << false << QColor(64, 64, 64);
-    QTest::newRow("Shape1") << "Shape1" << twips(0, 0, 5415, 3855) << 0.0 << false << QColor();
+    QTest::newRow("Label1") << "Label1" << twips(120, 240, 5175, 1095) << 20.25 << true << standaard
+                            << QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE);
+    QTest::newRow("Label2") << "Label2" << twips(120, 1440, 5175, 255) << 11.25 << true << standaard
+                            << QString(); // a notice of one line
+    QTest::newRow("Label3") << "Label3" << twips(120, 2280, 5175, 1455) << 9.75 << false << QColor(64, 64, 64)
+                            << QStringLiteral("Dit programma is open-source. Dit programma is niet gemaakt door "
+                                              "Varnolt international of Varnolt Nederland. Dit programma is puur "
+                                              "een hulpmiddel om mappings oude stijl om te zetten naar de mappings "
+                                              "voor Olmarix 2008.");
+    QTest::newRow("Shape1") << "Shape1" << twips(0, 0, 5415, 3855) << 0.0 << false << QColor() << QString();
 }
 
 void TestOverprog::besturing()
@@ -50,6 +58,7 @@ void TestOverprog::besturing()
     QFETCH(double, punten);
     QFETCH(bool, vet);
     QFETCH(QColor, kleur);
+    QFETCH(QString, tekst);
 
     QWidget hoofd;
     Overprog over(&hoofd);
@@ -67,13 +76,14 @@ void TestOverprog::besturing()
         QCOMPARE(label->palette().color(QPalette::WindowText), kleur);
         QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(label->wordWrap());
-        QVERIFY(!label->text().isEmpty());
+        if (tekst.isNull()) {
+            QVERIFY(!label->text().isEmpty());
+            QVERIFY(!label->text().contains(QLatin1Char('\n')));
+            QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width());
+        } else {
+            QCOMPARE(label->text(), tekst);
+        }
     }
-    if (naam == QLatin1String("Label1"))
-        QCOMPARE(qobject_cast<QLabel*>(w)->text(), QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE));
-    if (naam == QLatin1String("Label3"))
-        QVERIFY(qobject_cast<QLabel*>(w)->text().endsWith(
-            QStringLiteral("om mappings oude stijl om te zetten naar de mappings voor Olmarix 2008.")));
 }
 
 void TestOverprog::gecentreerdOpHoofdvenster_data()
