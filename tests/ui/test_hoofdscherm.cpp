@@ -7,7 +7,6 @@
 #include "ui/vormen.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -54,8 +53,6 @@ private slots:
     void voortgangEnSlotmelding();
     void vulbreedteInTwips();
     void foutLaatVensterZoalsHetWas();
-    void sluitverzoekTijdensRun_data();
-    void sluitverzoekTijdensRun();
     void zelfdeBytesAlsOmzetten_data();
     void zelfdeBytesAlsOmzetten();
 
@@ -533,43 +530,6 @@ void TestHoofdscherm::foutLaatVensterZoalsHetWas()
     QVERIFY(v.besturing<QPushButton>("converteerknop")->isEnabled());
     QCOMPARE(v.besturing<QLabel>("bestandsnaam")->text(), pad);
     QVERIFY(std::filesystem::is_directory(map / "invoer OMGEZET.csv"));
-}
-
-void TestHoofdscherm::sluitverzoekTijdensRun_data()
-{
-    QTest::addColumn<bool>("slaagt");
-    QTest::addColumn<QString>("titel"); // of the box that ends the run
-    QTest::newRow("geslaagd") << true << "Bestand gereed...";
-    QTest::newRow("mislukt") << false << "Varnolt Merovast";
-}
-
-void TestHoofdscherm::sluitverzoekTijdensRun()
-{
-    QFETCH(bool, slaagt);
-    QFETCH(QString, titel);
-
-    Tijdelijkemap map;
-    schrijfbestand(map / "invoer.csv", "regel\r\n");
-    if (!slaagt)
-        std::filesystem::create_directory(map / "invoer OMGEZET.csv");
-    Nepdialogen dialogen;
-    Venster v(map.pad());
-    QVERIFY(v.opstarten());
-    dialogen.antwoorden.push_back(QString::fromStdString((map / "invoer.csv").string()));
-    kind<QAction>(v.scherm.get(), "open")->trigger();
-    bool openbijmelding = false;
-    dialogen.bijmelding = [&](const Melding&) { openbijmelding = v.scherm->isVisible(); };
-
-    // Waits in the queue until the run's first repaint takes it.
-    QCoreApplication::postEvent(v.scherm.get(), new QCloseEvent);
-    QTest::mouseClick(v.besturing<QPushButton>("converteerknop"), Qt::LeftButton);
-
-    QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
-    QCOMPARE(dialogen.meldingen[0].titel, titel);
-    QVERIFY(openbijmelding);         // not acted on mid-run
-    QVERIFY(!v.scherm->isVisible()); // but handled after the message
-    if (slaagt)
-        QCOMPARE(leesbestand(map / "invoer OMGEZET.csv"), std::string("regel\r\n"));
 }
 
 void TestHoofdscherm::zelfdeBytesAlsOmzetten_data()

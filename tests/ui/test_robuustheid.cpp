@@ -6,6 +6,7 @@
 // Qt's headers first: after uihulp.h, GCC 12 warns falsely that the answer
 // Nepdialogen::openbestand returns may be used uninitialised.
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,52 +152,96 @@ void TestRobuustheid::foutLaatVensterBruikbaar()
     klaarmetbestand(v, qpad(invoer));
 }
 
+// Notes, for each close request that reaches the main window, whether the
+// progress bar was showing.
+class Sluitverzoeken final : public QObject {
+public:
+    explicit Sluitverzoeken(const Venster& venster) : v(venster) { v.scherm->installEventFilter(this); }
+    bool eventFilter(QObject* ontvanger, QEvent* gebeurtenis) override
+    {
+        if (ontvanger == v.scherm.get() && gebeurtenis->type() == QEvent::Close)
+            metbalk.push_back(v.besturing<QWidget>("buitenrand")->isVisible());
+        return false;
+    }
+    std::vector<bool> metbalk;
+
+private:
+    const Venster& v;
+};
+
 void TestRobuustheid::sluitverzoekTijdensRun_data()
 {
-    QTest::addColumn<bool>("slaagt");
-    QTest::newRow("run slaagt") << true;
-    QTest::newRow("run mislukt") << false;
+    QTest::addColumn<bool>("sluitknop"); // else a close event waits in the queue
+    QTest::addColumn<QString>("fout");   // empty: the run succeeds
+    QTest::addColumn<bool>("metbalk");   // the bar shows when the request arrives
+
+    for (const bool knop : {true, false}) {
+        const char* hoe = knop ? "sluitknop" : "sluitgebeurtenis";
+        QTest::addRow("%s, run slaagt", hoe) << knop << QString() << true;
+        QTest::addRow("%s, regel te lang", hoe) << knop << "telang" << true;
+        QTest::addRow("%s, uitvoer is een map", hoe) << knop << "uitvoermap" << false;
+    }
 }
 
 void TestRobuustheid::sluitverzoekTijdensRun()
 {
-    QFETCH(bool, slaagt);
+    QFETCH(bool, sluitknop);
+    QFETCH(QString, fout);
+    QFETCH(bool, metbalk);
 
     Tijdelijkemap map;
     schrijftabel(map / "convtabelbv.csv", {{"nooit", "x"}, {"Kas", "Kasmiddelen"}});
     std::string invoer = veelregels();
-    if (!slaagt)
+    if (fout == QLatin1String("telang"))
         invoer += std::string(40000, 'k') + "\r\n"; // stops the run after the bar moved
     schrijfbestand(map / "m.csv", invoer);
-    schrijfbestand(map / "m OMGEZET.csv", ouderesultaat);
+    if (fout == QLatin1String("uitvoermap"))
+        fs::create_directory(map / "m OMGEZET.csv"); // stops it before the bar shows
+    else
+        schrijfbestand(map / "m OMGEZET.csv", ouderesultaat);
     Nepdialogen dialogen;
     Venster v(map.pad());
     QVERIFY(v.opstarten());
     dialogen.antwoorden.push_back(qpad(map / "m.csv"));
     kind<QAction>(v.scherm.get(), "open")->trigger();
 
-    // As the close box does, from the window system, while the run holds the
-    // window: the timer fires when the run first lets the event loop paint.
-    bool tijdensrun = false;
-    QTimer::singleShot(0, v.scherm.get(), [&] {
-        tijdensrun = v.besturing<QWidget>("buitenrand")->isVisible();
-        v.scherm->windowHandle()->close();
-    });
+    Sluitverzoeken verzoeken(v);
+    if (sluitknop) {
+        // As the close box does, from the window system, while the run holds
+        // the window: the timer fires when the run first lets events in.
+        QTimer::singleShot(0, v.scherm.get(), [&] { v.scherm->windowHandle()->close(); });
+    } else {
+        // Waits in the queue until the run first lets events in.
+        QCoreApplication::postEvent(v.scherm.get(), new QCloseEvent);
+    }
+    std::size_t verzoekenbijmelding = 0;
     bool openbijmelding = false;
-    dialogen.bijmelding = [&](const Melding&) { openbijmelding = v.scherm->isVisible(); };
+    dialogen.bijmelding = [&](const Melding&) {
+        verzoekenbijmelding = verzoeken.metbalk.size();
+        openbijmelding = v.scherm->isVisible();
+    };
     QTest::mouseClick(v.besturing<QPushButton>("converteerknop"), Qt::LeftButton);
 
-    QVERIFY(tijdensrun);
+    // Taken during the run, acted on only after its last message.
+    QCOMPARE(verzoekenbijmelding, std::size_t{1});
+    QCOMPARE(verzoeken.metbalk.front(), metbalk);
     QVERIFY(openbijmelding);
     QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
     QCOMPARE(dialogen.meldingen[0].titel,
-             slaagt ? QStringLiteral("Bestand gereed...") : QStringLiteral("Varnolt Merovast"));
+             fout.isEmpty() ? QStringLiteral("Bestand gereed...") : QStringLiteral("Varnolt Merovast"));
     QVERIFY(!v.scherm->isVisible());
     // The run was finished, or undone, before the window closed.
-    std::string verwacht = invoer;
-    for (std::size_t p = 0; (p = verwacht.find("Kas", p)) != std::string::npos; p += 11)
-        verwacht.replace(p, 3, "Kasmiddelen");
-    QVERIFY(leesbestand(map / "m OMGEZET.csv") == (slaagt ? verwacht : ouderesultaat));
+    if (fout.isEmpty()) {
+        std::string verwacht = invoer;
+        for (std::size_t p = 0; (p = verwacht.find("Kas", p)) != std::string::npos; p += 11)
+            verwacht.replace(p, 3, "Kasmiddelen");
+        QVERIFY(leesbestand(map / "m OMGEZET.csv") == verwacht);
+    } else if (fout == QLatin1String("telang")) {
+        QVERIFY(leesbestand(map / "m OMGEZET.csv") == ouderesultaat);
+    } else {
+        QVERIFY(fs::is_directory(map / "m OMGEZET.csv"));
+    }
+    QCOMPARE(leesbestand(map / "m.csv"), invoer);
     QVERIFY(!tijdelijkbestandin(map.pad()));
 }
 
