@@ -2,7 +2,7 @@
 // run leaves it ready with its file and usable for the next run; a close
 // request during a run is acted on only after the run's last message; Ctrl+O
 // pressed again and again, also while the dialog is up, and a cancel after an
-// accepted file, leave the states of the window's state table.
+// accepted file leave the window without a file or with the last one accepted.
 // Qt's headers first: after uihulp.h, GCC 12 warns falsely that the answer
 // Nepdialogen::openbestand returns may be used uninitialised.
 #include <QAction>
@@ -29,7 +29,8 @@ bool tijdelijkbestandin(const fs::path& map)
     return false;
 }
 
-// "Ready, with file": the path shown and used, the button enabled, no bar.
+// Ready for a run of the chosen file: its path shown and used, the button
+// enabled, no bar.
 void klaarmetbestand(const Venster& v, const QString& pad)
 {
     QCOMPARE(v.besturing<QLabel>("bestandsnaam")->text(), pad);
@@ -263,7 +264,7 @@ void TestRobuustheid::ctrlOHerhaald()
 
     struct Stap {
         QString antwoord; // empty: cancelled
-        QString getoond;  // empty: "Ready, no file"
+        QString getoond;  // empty: no file chosen yet
         bool converteer;  // click "Converteren" afterwards
     };
     const Stap stappen[] = {

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-// Twips of the tables to logical pixels; every value in them is a whole pixel.
+// Twips, the windows' own unit, to logical pixels; a test that is given one
+// that is no whole pixel stops.
 inline QRect twips(int links, int boven, int breedte, int hoogte)
 {
     for (int w : {links, boven, breedte, hoogte})
