@@ -38,6 +38,16 @@ struct Omzetten : ::testing::Test {
         converteer(scherm, *store);
         return leesbestand(uitvoerpad(scherm.pad));
     }
+    // The run's error; the test fails when there is none.
+    std::string fout() {
+        try {
+            converteer(scherm, *store);
+        } catch (const Conversiefout& f) {
+            return f.what();
+        }
+        ADD_FAILURE() << "de run slaagde";
+        return "";
+    }
     std::vector<std::string> bestandenindemap() const {
         std::vector<std::string> uit;
         for (const auto& e : fs::directory_iterator(map.pad())) uit.push_back(e.path().filename().string());
@@ -173,26 +183,18 @@ TEST(Uitvoerpad, LaatsteVierTekensEraf) {
 // an older output stays byte for byte and no temporary file remains.
 TEST_F(Omzetten, InvoerVerdwenenOfMap) {
     scherm.pad = (map / "weg.csv").string();
-    try {
-        converteer(scherm, *store);
-        FAIL();
-    } catch (const Conversiefout& f) {
-        EXPECT_NE(std::string(f.what()).find("weg.csv"), std::string::npos);
-        EXPECT_NE(std::string(f.what()).find("bestaat niet"), std::string::npos);
-    }
+    std::string w = fout();
+    EXPECT_NE(w.find("\"" + scherm.pad + "\""), std::string::npos) << w;
+    EXPECT_NE(w.find("bestaat niet"), std::string::npos) << w;
     EXPECT_FALSE(fs::exists(scherm.pad));
     EXPECT_TRUE(bestandenindemap().empty());
     EXPECT_EQ(scherm.oproepen, "sp");  // refused before anything was shown
 
     fs::create_directory(map / "map.csv");
     scherm.pad = (map / "map.csv").string();
-    try {
-        converteer(scherm, *store);
-        FAIL();
-    } catch (const Conversiefout& f) {
-        EXPECT_NE(std::string(f.what()).find("map.csv"), std::string::npos);
-        EXPECT_NE(std::string(f.what()).find("een map"), std::string::npos);
-    }
+    w = fout();
+    EXPECT_NE(w.find("\"" + scherm.pad + "\""), std::string::npos) << w;
+    EXPECT_NE(w.find("dit is een map"), std::string::npos) << w;
     EXPECT_EQ(bestandenindemap(), std::vector<std::string>{"map.csv"});
 }
 
@@ -205,14 +207,11 @@ TEST_F(Omzetten, BestaandeUitvoerWordtGeheelVervangen) {
 TEST_F(Omzetten, UitvoerpadIsEenMap) {
     fs::create_directory(map / "mapping OMGEZET.csv");
     schrijfbestand(map / "mapping OMGEZET.csv" / "binnen", "blijft");
-    try {
-        zetom("a\r\n");
-        FAIL();
-    } catch (const Conversiefout& f) {
-        const std::string w = f.what();
-        EXPECT_NE(w.find("\"" + (map / "mapping OMGEZET.csv").string() + "\""), std::string::npos) << w;
-        EXPECT_NE(w.find("dit is een map"), std::string::npos) << w;
-    }
+    scherm.pad = (map / "mapping.csv").string();
+    schrijfbestand(scherm.pad, "a\r\n");
+    const std::string w = fout();
+    EXPECT_NE(w.find("\"" + (map / "mapping OMGEZET.csv").string() + "\""), std::string::npos) << w;
+    EXPECT_NE(w.find("dit is een map"), std::string::npos) << w;
     EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv" / "binnen"), "blijft");
     EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
 }
@@ -222,12 +221,10 @@ TEST_F(Omzetten, TeLangeRegelStoptDeRun) {
     const std::string oud = "ouder, langer resultaat\r\n";
     schrijfbestand(map / "mapping OMGEZET.csv", oud);
     const std::string invoer = "a\r\nb\r\n" + std::string(40000, 'a') + "\r\nc\r\n";
-    try {
-        zetom(invoer);
-        FAIL();
-    } catch (const Conversiefout& f) {
-        EXPECT_NE(std::string(f.what()).find("Regel 3"), std::string::npos) << f.what();
-    }
+    scherm.pad = (map / "mapping.csv").string();
+    schrijfbestand(scherm.pad, invoer);
+    const std::string w = fout();
+    EXPECT_NE(w.find("Regel 3"), std::string::npos) << w;
     EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv"), oud);
     EXPECT_EQ(leesbestand(map / "mapping.csv"), invoer);
     EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));

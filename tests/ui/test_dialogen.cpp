@@ -209,9 +209,7 @@ void TestDialogen::vanuitHoofdvenster()
     Tijdelijkemap map;
     schrijfbestand(map / "mapping.csv", "regel\r\n");
     Venster v(map.pad());
-    QVERIFY(v.opstarten());
-    v.scherm->activateWindow();
-    QTRY_VERIFY(v.scherm->isActiveWindow());
+    QVERIFY(v.opstartenactief());
     auto* naam = v.besturing<QLabel>("bestandsnaam");
 
     // Ctrl+O, a typed name, Open.

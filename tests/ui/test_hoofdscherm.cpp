@@ -148,9 +148,7 @@ void TestHoofdscherm::tabelwaarschuwingenNaSplash()
     QTRY_COMPARE(dialogen.meldingen.size(), std::size_t{1});
     QCOMPARE(dialogen.meldingen[0].titel, QStringLiteral("Varnolt Merovast"));
     const QString& tekst = dialogen.meldingen[0].tekst;
-    QVERIFY2(tekst.contains(QLatin1Char('"') + QString::fromStdString((map / "convtabelbv.csv").string())
-                            + QLatin1Char('"')),
-             qPrintable(tekst));
+    QVERIFY2(tekst.contains(aangehaald(map / "convtabelbv.csv")), qPrintable(tekst));
     QVERIFY2(tekst.contains(QStringLiteral("maar er is plaats voor %1").arg(capaciteitbv)), qPrintable(tekst));
     QVERIFY(splashweg);
     QCOMPARE(v.store->aantalbv, capaciteitbv);
@@ -304,9 +302,7 @@ void TestHoofdscherm::focusEnTab()
 {
     Tijdelijkemap map;
     Venster v(map.pad());
-    QVERIFY(v.opstarten());
-    v.scherm->activateWindow();
-    QTRY_VERIFY(v.scherm->isActiveWindow());
+    QVERIFY(v.opstartenactief());
     auto* knop = v.besturing<QPushButton>("converteerknop");
     auto* een = v.besturing<QRadioButton>("Option1");
     auto* twee = v.besturing<QRadioButton>("Option2");
@@ -389,9 +385,7 @@ void TestHoofdscherm::ctrlOZonderMenu()
     Tijdelijkemap map;
     Nepdialogen dialogen;
     Venster v(map.pad());
-    QVERIFY(v.opstarten());
-    v.scherm->activateWindow();
-    QTRY_VERIFY(v.scherm->isActiveWindow());
+    QVERIFY(v.opstartenactief());
     bool menuopen = true;
     dialogen.bijvraag = [&] { menuopen = QApplication::activePopupWidget() != nullptr; };
     dialogen.antwoorden.push_back(std::nullopt);
@@ -520,9 +514,7 @@ void TestHoofdscherm::foutLaatVensterZoalsHetWas()
     QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
     QCOMPARE(dialogen.meldingen[0].titel, QStringLiteral("Varnolt Merovast"));
     const QString& tekst = dialogen.meldingen[0].tekst;
-    QVERIFY2(tekst.contains(QLatin1Char('"') + QString::fromStdString((map / "invoer OMGEZET.csv").string())
-                            + QLatin1Char('"')),
-             qPrintable(tekst));
+    QVERIFY2(tekst.contains(aangehaald(map / "invoer OMGEZET.csv")), qPrintable(tekst));
     QVERIFY2(tekst.contains(QStringLiteral("dit is een map")), qPrintable(tekst));
     QVERIFY(!v.besturing<QLabel>("voortglabel")->isVisible());
     QVERIFY(!v.besturing<QWidget>("buitenrand")->isVisible());

@@ -131,8 +131,7 @@ void TestRobuustheid::foutLaatVensterBruikbaar()
     QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
     const Melding m = dialogen.meldingen[0];
     QCOMPARE(m.titel, QStringLiteral("Varnolt Merovast"));
-    QVERIFY2(m.tekst.contains(QLatin1Char('"') + qpad(uitvoergenoemd ? uitvoer : invoer) + QLatin1Char('"')),
-             qPrintable(m.tekst));
+    QVERIFY2(m.tekst.contains(aangehaald(uitvoergenoemd ? uitvoer : invoer)), qPrintable(m.tekst));
     QVERIFY2(m.tekst.contains(reden), qPrintable(m.tekst));
     klaarmetbestand(v, qpad(invoer));
     QCOMPARE(fs::is_regular_file(invoer) ? leesbestand(invoer) : std::string(), invoervoor);
@@ -256,9 +255,7 @@ void TestRobuustheid::ctrlOHerhaald()
     const QString b = qpad(map / "b.csv");
     Nepdialogen dialogen;
     Venster v(map.pad());
-    QVERIFY(v.opstarten());
-    v.scherm->activateWindow();
-    QTRY_VERIFY(v.scherm->isActiveWindow());
+    QVERIFY(v.opstartenactief());
     auto* naam = v.besturing<QLabel>("bestandsnaam");
     auto* knop = v.besturing<QPushButton>("converteerknop");
 
@@ -304,9 +301,7 @@ void TestRobuustheid::ctrlOTerwijlDeDialoogOpenStaat()
     Tijdelijkemap map;
     schrijfbestand(map / "m.csv", "regel\r\n");
     Venster v(map.pad());
-    QVERIFY(v.opstarten());
-    v.scherm->activateWindow();
-    QTRY_VERIFY(v.scherm->isActiveWindow());
+    QVERIFY(v.opstartenactief());
 
     int dialogen = 0;
     int ticks = 0;

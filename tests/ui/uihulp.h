@@ -139,6 +139,12 @@ private:
     bool slikken;
 };
 
+// A path as a message names it: in double quotes.
+inline QString aangehaald(const std::filesystem::path& pad)
+{
+    return QLatin1Char('"') + QString::fromStdString(pad.string()) + QLatin1Char('"');
+}
+
 template <class T>
 T* kind(QWidget* ouder, const char* naam)
 {
@@ -163,6 +169,14 @@ struct Venster {
     {
         scherm->show();
         return QTest::qWaitFor([this] { return store->gestart == 1; }, 10000);
+    }
+    // The same, and then the window active, so that keys reach it.
+    bool opstartenactief()
+    {
+        if (!opstarten())
+            return false;
+        scherm->activateWindow();
+        return QTest::qWaitFor([this] { return scherm->isActiveWindow(); }, 5000);
     }
 
     Laadconv* laadconv() const { return kind<Laadconv>(scherm.get(), "laadconv"); }
