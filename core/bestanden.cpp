@@ -3,8 +3,10 @@
 #include "core/achtergrondsync.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <random>
+#include <string>
 #include <system_error>
 
 #ifdef _WIN32
@@ -13,6 +15,7 @@
 #define mapping_fsync _commit
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #define mapping_fileno fileno
 #define mapping_fsync fsync
@@ -35,10 +38,65 @@ std::string foutreden(int fout) {
     case EMFILE:
     case ENFILE: return "te veel geopende bestanden";
     case EBUSY: return "het bestand is in gebruik";
+    case ETXTBSY: return "het bestand is in gebruik als programma";
+    case ELOOP: return "te veel symbolische koppelingen na elkaar (een koppeling die naar zichzelf wijst?)";
+    case EBADF: return "ongeldige bestandsverwijzing (het bestand is niet of niet meer open)";
+    case EINTR: return "onderbroken door een signaal";
+    case EAGAIN: return "tijdelijk niet beschikbaar; probeer het opnieuw";
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK: return "tijdelijk niet beschikbaar; probeer het opnieuw";
+#endif
+    case ENOMEM: return "niet genoeg geheugen";
+    case EINVAL: return "dit kan niet met dit bestand of deze schijf";
+    case EEXIST: return "het bestand bestaat al";
+    case EXDEV: return "het bestand staat op een andere schijf";
+    case ENXIO:
+    case ENODEV: return "het apparaat is er niet (meer)";
+    case ESPIPE: return "het bestand kan alleen in één keer worden gelezen";
+    case EPIPE: return "de verbinding is verbroken (de lezende kant is gesloten)";
+    case EMLINK: return "te veel koppelingen naar het bestand";
+    case ENOTEMPTY: return "de map is niet leeg";
+    case ENOLCK: return "geen vergrendeling beschikbaar";
+    case EDEADLK: return "het bestand is vergrendeld";
+    case ENOSYS: return "dit wordt door het systeem niet ondersteund";
+    case ENOTSUP: return "dit wordt door de schijf niet ondersteund";
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP: return "dit wordt door de schijf niet ondersteund";
+#endif
+    case EOVERFLOW: return "het bestand is te groot voor deze bewerking";
+    case EILSEQ: return "de naam bevat tekens die de schijf niet toestaat";
+    case ETIMEDOUT: return "de schijf of de server reageert niet op tijd";
+    case ENOTCONN:
+    case ECONNRESET:
+    case ECONNABORTED: return "de verbinding met de server is verbroken";
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH: return "de server is niet bereikbaar";
+    case ENOBUFS: return "het systeem heeft geen buffers meer vrij";
+    case ECANCELED: return "de bewerking is afgebroken";
 #ifdef EDQUOT
     case EDQUOT: return "de schijfruimte (quotum) is op";
 #endif
-    default: return std::strerror(fout);
+#ifdef ESTALE
+    case ESTALE: return "het bestand op de server is niet meer geldig (verwijderd of vervangen)";
+#endif
+#ifdef ENOMEDIUM
+    case ENOMEDIUM: return "er zit geen schijf of medium in het apparaat";
+#endif
+#ifdef EMEDIUMTYPE
+    case EMEDIUMTYPE: return "verkeerd soort medium";
+#endif
+#ifdef EUCLEAN
+    case EUCLEAN: return "het bestandssysteem is beschadigd";
+#endif
+#ifdef EREMOTEIO
+    case EREMOTEIO: return "lees- of schrijffout van het apparaat op afstand";
+#endif
+#ifdef EHOSTDOWN
+    case EHOSTDOWN: return "de server is niet bereikbaar";
+#endif
+    case 0: return "onbekende oorzaak";
+    default: return "systeemfout nummer " + std::to_string(fout);
     }
 }
 
@@ -92,7 +150,16 @@ Invoerbestand::Invoerbestand(const fs::path& pad) : pad_(pad) {
         throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geopend: " +
                            foutreden(errno ? errno : EIO) + ".");
     std::setvbuf(f_, nullptr, _IONBF, 0);
+#ifdef _WIN32
+    rechten_ = st.permissions();
     lengte_ = fs::file_size(pad, ec);
+#else
+    // Of the file opened, whatever the path points to by now.
+    struct stat info {};
+    if (fstat(fileno(f_), &info) != 0) ec.assign(errno ? errno : EIO, std::generic_category());
+    rechten_ = static_cast<fs::perms>(info.st_mode) & fs::perms::all;
+    lengte_ = static_cast<std::uint64_t>(info.st_size);
+#endif
     if (ec) {
         std::fclose(f_);
         f_ = nullptr;
@@ -108,29 +175,89 @@ Invoerbestand::~Invoerbestand() {
 std::size_t Invoerbestand::lees(char* doel, std::size_t grootte) {
     errno = 0;
     const std::size_t n = std::fread(doel, 1, grootte, f_);
-    if (n == 0 && std::ferror(f_))
+    // A short read that hit an error ends the run too: its errno is this one.
+    if (std::ferror(f_)) {
+        const int fout = errno ? errno : EIO;
         throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden gelezen: " +
-                           foutreden(errno ? errno : EIO) + ".");
+                           foutreden(fout) + ".");
+    }
     return n;
 }
 
-Uitvoerbestand::Uitvoerbestand(const fs::path& pad) : pad_(pad) {
+namespace {
+
+// Short and of one length, so that every output name the folder allows also
+// has room for its temporary name: " OMGEZET.csv" alone is as long.
+constexpr std::size_t tijdelijkenaamlengte = 12;
+
+std::string tijdelijkenaam(std::mt19937_64& toeval) {
+    static constexpr char tekens[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string naam = "~";
+    for (int i = 0; i < 7; ++i) naam += tekens[toeval() % 36];
+    naam += ".tmp";
+    static_assert(tijdelijkenaamlengte == 1 + 7 + 4);
+    return naam;
+}
+
+// The temporary file, readable and writable by its owner only.
+std::FILE* maakprive(const fs::path& pad) {
+#ifdef _WIN32
+    return openbestand(pad, "wbx");
+#else
+    const int fd = ::open(pad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        const int fout = errno;
+        ::close(fd);
+        ::unlink(pad.c_str());
+        errno = fout;
+    }
+    return f;
+#endif
+}
+
+#ifndef _WIN32
+// A file size limit is a write error (EFBIG) like a full disk, not the end
+// of the program.
+void schrijfgrensalsfout() {
+    static const bool gedaan = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)gedaan;
+}
+#endif
+
+}  // namespace
+
+Uitvoerbestand::Uitvoerbestand(const fs::path& pad, fs::perms invoerrechten)
+    : pad_(pad), invoerrechten_(invoerrechten & fs::perms::all) {
     std::error_code ec;
     if (fs::is_directory(pad, ec))
         throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geschreven: " +
                            foutreden(EISDIR) + ".");
+    fs::path map = pad.parent_path();
+    if (map.empty()) map = ".";
+#ifndef _WIN32
+    schrijfgrensalsfout();
+    // Said before anything is written, not at the move at the end.
+    const std::size_t naamlengte = pad.filename().native().size();
+    errno = 0;
+    const long maxnaam = pathconf(map.c_str(), _PC_NAME_MAX);
+    if (maxnaam > 0 && naamlengte > static_cast<std::size_t>(maxnaam))
+        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden aangemaakt: " +
+                           foutreden(ENAMETOOLONG) + " (" + std::to_string(naamlengte) +
+                           " bytes; deze map staat er " + std::to_string(maxnaam) + " toe).");
+#endif
     // A name of our own beside the output, so the final move stays within one
     // folder and thus one file system.
     std::random_device bron;
     std::mt19937_64 toeval(bron());
     for (int poging = 0; poging < 100 && !f_; ++poging) {
-        char achtervoegsel[32];
-        std::snprintf(achtervoegsel, sizeof achtervoegsel, ".%012llx.tmp",
-                      static_cast<unsigned long long>(toeval() & 0xffffffffffffULL));
-        fs::path kandidaat = pad;
-        kandidaat += achtervoegsel;
+        const fs::path kandidaat = map / tijdelijkenaam(toeval);
         errno = 0;
-        f_ = openbestand(kandidaat, "wbx");
+        f_ = maakprive(kandidaat);
         if (f_) {
             tijdelijk_ = kandidaat;
         } else if (errno != EEXIST) {
@@ -146,16 +273,27 @@ Uitvoerbestand::Uitvoerbestand(const fs::path& pad) : pad_(pad) {
 }
 
 Uitvoerbestand::~Uitvoerbestand() {
-    if (voltooid_) return;
-    sync_.reset();  // before the file it works on is closed
-    if (f_) std::fclose(f_);
-    std::error_code ec;
-    fs::remove(tijdelijk_, ec);
+    if (!voltooid_) ruimop();
 }
 
-void Uitvoerbestand::gooi(const char* wat, int fout) const {
-    throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden " + wat + ": " +
-                       foutreden(fout ? fout : EIO) + ". Er is niets veranderd.");
+std::string Uitvoerbestand::ruimop() {
+    if (voltooid_ || opgeruimd_) return {};
+    opgeruimd_ = true;
+    sync_.reset();  // before the file it works on is closed
+    if (f_) std::fclose(f_);
+    f_ = nullptr;
+    std::error_code ec;
+    if (fs::remove(tijdelijk_, ec) || !ec) return {};
+    return "het tijdelijke bestand " + getoond(tijdelijk_) + " blijft staan; verwijderen lukt niet: " +
+           foutreden(foutvan(ec));
+}
+
+void Uitvoerbestand::gooi(const char* wat, int fout) {
+    std::string tekst = "Het bestand " + getoond(pad_) + " kan niet worden " + wat + ": " +
+                        foutreden(fout ? fout : EIO) + ".";
+    const std::string rest = ruimop();
+    tekst += rest.empty() ? " Er is niets veranderd." : " Het bestand zelf is niet veranderd, maar " + rest + ".";
+    throw Bestandsfout(tekst);
 }
 
 namespace {
@@ -199,17 +337,60 @@ void Uitvoerbestand::biedaan() {
     aangeboden_ = geschreven_;
 }
 
+namespace {
+
+#ifndef _WIN32
+// The permission bits of the older output, or else those of the input; never
+// more than those of the input.
+mode_t doelrechten(const fs::path& pad, fs::perms invoer) {
+    mode_t rechten = static_cast<mode_t>(invoer);
+    struct stat oud {};
+    if (stat(pad.c_str(), &oud) == 0 && S_ISREG(oud.st_mode)) rechten &= oud.st_mode;
+    return rechten & 0777;
+}
+
+// Makes the entries of the folder lasting, so that the new name survives a
+// power cut as well. 0 when done, or when this folder or file system cannot
+// be synced (as no rights to read it, or no support); else the errno.
+int syncmap(const fs::path& map) {
+    const int fd = ::open(map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    errno = 0;
+    int fout = ::fsync(fd) == 0 ? 0 : (errno ? errno : EIO);
+    ::close(fd);
+    if (fout == EINVAL || fout == ENOTSUP || fout == EROFS) fout = 0;
+    return fout;
+}
+#endif
+
+}  // namespace
+
 void Uitvoerbestand::voltooi() {
     errno = 0;
     if (std::fflush(f_) != 0) gooi("geschreven", errno);
     sync_->wacht();
     if (sync_->fout()) gooi("geschreven", sync_->fout());
+#ifndef _WIN32
+    // Set before the sync, so that it lasts with the data. A file system
+    // without permissions refuses it: the file then stays private.
+    (void)fchmod(mapping_fileno(f_), doelrechten(pad_, invoerrechten_));
+#endif
+    errno = 0;
     if (mapping_fsync(mapping_fileno(f_)) != 0) gooi("geschreven", errno);
     std::FILE* f = f_;
     f_ = nullptr;
+    errno = 0;
     if (std::fclose(f) != 0) gooi("geschreven", errno);
     std::error_code ec;
     fs::rename(tijdelijk_, pad_, ec);
     if (ec) gooi("vervangen", foutvan(ec));
     voltooid_ = true;
+#ifndef _WIN32
+    fs::path map = pad_.parent_path();
+    if (map.empty()) map = ".";
+    if (const int fout = syncmap(map))
+        throw Bestandsfout("Het bestand " + getoond(pad_) + " is geschreven, maar de map " + getoond(map) +
+                           " kan niet worden vastgelegd op schijf: " + foutreden(fout) +
+                           ". Na een stroomstoring kan het nieuwe bestand ontbreken.");
+#endif
 }

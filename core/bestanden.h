@@ -17,7 +17,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The reason behind an errno value, in Dutch.
+// The reason behind an errno value, in Dutch, for every value; the caller
+// passes the errno of the call that failed, taken right after it.
 std::string foutreden(int fout);
 
 // A path as messages show it: UTF-8, in double quotes.
@@ -37,7 +38,11 @@ public:
     Invoerbestand(const Invoerbestand&) = delete;
     Invoerbestand& operator=(const Invoerbestand&) = delete;
 
+    // The size when it was opened. Only a hint: some files report 0 and
+    // still hold bytes (/proc, some network and FUSE file systems).
     std::uint64_t lengte() const { return lengte_; }
+    // Its permission bits when it was opened.
+    std::filesystem::perms rechten() const { return rechten_; }
     // Reads up to `grootte` bytes; 0 only at the end of the file.
     std::size_t lees(char* doel, std::size_t grootte);
 
@@ -45,33 +50,43 @@ private:
     std::filesystem::path pad_;
     std::FILE* f_ = nullptr;
     std::uint64_t lengte_ = 0;
+    std::filesystem::perms rechten_ = std::filesystem::perms::none;
 };
 
-// Writes to a temporary file beside `pad` and moves it over `pad` only on
-// voltooi(); destroyed before that, it removes the temporary file and leaves
-// `pad` as it was.
+// Writes to a private temporary file beside `pad` and moves it over `pad`
+// only on voltooi(); destroyed before that, it removes the temporary file and
+// leaves `pad` as it was. The output gets the permission bits of the older
+// output it replaces, or else `invoerrechten`, and never more than those.
 class Uitvoerbestand {
 public:
-    explicit Uitvoerbestand(const std::filesystem::path& pad);
+    Uitvoerbestand(const std::filesystem::path& pad, std::filesystem::perms invoerrechten);
     ~Uitvoerbestand();
     Uitvoerbestand(const Uitvoerbestand&) = delete;
     Uitvoerbestand& operator=(const Uitvoerbestand&) = delete;
 
     void schrijf(const char* data, std::size_t grootte);
+    // Makes the file lasting, puts it in place and makes the new name
+    // lasting too. Throws Bestandsfout; a failure after the move says that
+    // the output was written.
     void voltooi();
+    // Closes and removes the temporary file, if still there. "" when it is
+    // gone; else a Dutch clause naming the temporary file that stays and why.
+    std::string ruimop();
 
     // How many syncs in the background ended well so far.
     int achtergrondsyncs() const;
 
 private:
-    void gooi(const char* wat, int fout) const;
+    [[noreturn]] void gooi(const char* wat, int fout);
     // Starts writing out what is not yet under way, without waiting.
     void biedaan();
 
     std::filesystem::path pad_;
     std::filesystem::path tijdelijk_;
+    std::filesystem::perms invoerrechten_;
     std::FILE* f_ = nullptr;
     bool voltooid_ = false;
+    bool opgeruimd_ = false;
     std::uint64_t geschreven_ = 0;
     std::uint64_t aangeboden_ = 0;  // bytes already handed to the disk
     std::uint64_t gesynct_ = 0;     // bytes a sync in the background started for

@@ -47,20 +47,31 @@ class Voortgang {
 public:
     Voortgang(Hoofdscherm& scherm, std::uint64_t lengte) : scherm_(scherm), lengte_(lengte) {}
 
-    // Fill width for byte number i: 1 + i * (W / length), W asked now.
+    // Fill width for byte number i: 1 + i * (W / length), W asked now. The
+    // length is the size the input had when it was opened: bytes beyond it
+    // keep the bar full, and with a size of 0 it fills at the end (klaar).
     void bereikt(std::uint64_t i) {
         if (i == laatste_ || (i < volgende_ && i != lengte_)) return;
         laatste_ = i;
-        const double w = static_cast<double>(scherm_.buitenbreedte());
-        scherm_.zetvulbreedte(static_cast<float>(
-            1.0 + static_cast<double>(i) * (w / static_cast<double>(lengte_))));
         volgende_ = i + voortgangsstap;
+        if (lengte_ == 0) return;
+        zet(std::min(i, lengte_), lengte_);
+    }
+    // After the last byte, `gelezen` bytes in all.
+    void klaar(std::uint64_t gelezen) {
+        if (lengte_ == 0 && gelezen > 0) zet(1, 1);
     }
     // The next byte number at which bereikt() sets a width (the last one
     // aside).
     std::uint64_t volgende() const { return volgende_; }
 
 private:
+    void zet(std::uint64_t i, std::uint64_t lengte) {
+        const double w = static_cast<double>(scherm_.buitenbreedte());
+        scherm_.zetvulbreedte(static_cast<float>(
+            1.0 + static_cast<double>(i) * (w / static_cast<double>(lengte))));
+    }
+
     Hoofdscherm& scherm_;
     std::uint64_t lengte_;
     std::uint64_t volgende_ = voortgangsstap;
@@ -169,10 +180,20 @@ std::string foutbijbestand(const std::string& pad, const char* reden) {
     return "Het bestand \"" + pad + "\" kan niet worden gelezen: " + reden + ". Er is niets geschreven.";
 }
 
+// A temporary file that could not be removed is named in the message.
+std::string metrest(const std::string& melding, const std::string& rest) {
+    return rest.empty() ? melding : melding + " Maar " + rest + ".";
+}
+
 }  // namespace
 
 std::string uitvoerpad(const std::string& invoerpad) {
+#ifdef _WIN32
     std::size_t naambegin = invoerpad.find_last_of("/\\");
+#else
+    // A backslash is an ordinary character of a name here.
+    std::size_t naambegin = invoerpad.find_last_of('/');
+#endif
     naambegin = naambegin == std::string::npos ? 0 : naambegin + 1;
     // Four characters back, each a UTF-8 sequence; never into the folder part,
     // so the output always lies beside the input.
@@ -194,7 +215,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
     const Tabelzoeker zoeker(kiestabel(store, offset, store.aantal));
     try {
         Invoerbestand in(padvanutf8(invoer));
-        Uitvoerbestand uit(padvanutf8(uitvoer));
+        Uitvoerbestand uit(padvanutf8(uitvoer), in.rechten());
         const std::uint64_t lengte = in.lengte();
 
         scherm.toonvoortgang();
@@ -204,11 +225,8 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
             const Blok blok;
             std::string rest;  // a line begun in an earlier block
             std::uint64_t gelezen = 0;
-            while (gelezen < lengte) {
-                const std::size_t gevraagd =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(blok.size(), lengte - gelezen));
-                const std::size_t n = in.lees(blok.data(), gevraagd);
-                if (n == 0) throw Conversiefout(foutbijbestand(invoer, "het is tijdens het lezen korter geworden"));
+            // To the end, whatever the size said.
+            for (std::size_t n; (n = in.lees(blok.data(), blok.size())) != 0;) {
                 const char* begin = blok.data();
                 const char* einde = begin + n;
                 if (!rest.empty()) {
@@ -229,10 +247,18 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
                 gelezen += n;
                 voortgang.bereikt(gelezen);
             }
+            if (gelezen < lengte) throw Conversiefout(foutbijbestand(invoer, "het is tijdens het lezen korter geworden"));
             // Bytes after the last line feed form a last line of their own.
             if (!rest.empty()) omzetting.regel(rest);
+            voortgang.klaar(gelezen);
             omzetting.leeg();
             uit.voltooi();
+        } catch (const Conversiefout& fout) {
+            scherm.verbergvoortgang();
+            throw Conversiefout(metrest(fout.what(), uit.ruimop()));
+        } catch (const Bestandsfout& fout) {
+            scherm.verbergvoortgang();
+            throw Conversiefout(metrest(fout.what(), uit.ruimop()));
         } catch (...) {
             scherm.verbergvoortgang();
             throw;

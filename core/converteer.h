@@ -8,14 +8,17 @@
 #include <string>
 
 // A run that could not be completed; what() is a Dutch message naming the
-// file and the reason, ready to show. The output path is then untouched.
+// file and the reason, ready to show. The output path is then untouched,
+// unless the message says that the output was written but its folder could
+// not be made lasting.
 class Conversiefout : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The output path: the input path less its last four characters (as the user
-// sees them, not bytes), followed by " OMGEZET.csv". UTF-8 in and out.
+// sees them, not bytes), followed by " OMGEZET.csv". UTF-8 in and out. Only
+// "/" separates folders, and on Windows "\" as well.
 std::string uitvoerpad(const std::string& invoerpad);
 
 // Runs one conversion through the window's operations. Throws Conversiefout;

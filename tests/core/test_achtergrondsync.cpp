@@ -31,7 +31,7 @@ std::string grooteinhoud() {
 }
 
 int schrijfgroot(const std::filesystem::path& pad, const std::string& inhoud) {
-    Uitvoerbestand uit(pad);
+    Uitvoerbestand uit(pad, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     for (std::size_t a = 0, stuk = 1; a < inhoud.size(); stuk = stuk * 7 % 3000001 + 1) {
         const std::size_t n = std::min(stuk, inhoud.size() - a);
         uit.schrijf(inhoud.data() + a, n);
