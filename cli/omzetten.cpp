@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +51,18 @@ constexpr const char* hulptekst =
 
 // Set by Ctrl+C, kill or a closed terminal. The run in progress is unwound at
 // its next progress step, so its temporary file is removed and an older
-// output stays whole; then the program ends by the same signal.
+// output stays whole; then the program ends by the same signal. A run already
+// past its last step (the closing sync and move) is finished first; a second
+// signal ends the program at once.
 volatile std::sig_atomic_t onderbroken = 0;
-extern "C" void bijsignaal(int signaal) { onderbroken = signaal; }
+extern "C" void bijsignaal(int signaal) {
+    if (onderbroken) {
+        std::signal(signaal, SIG_DFL);
+        std::raise(signaal);
+        return;
+    }
+    onderbroken = signaal;
+}
 struct Onderbreking {};
 
 // A signal ignored at start (nohup, a background job) stays ignored.
@@ -60,6 +71,14 @@ void vangsignaal(int signaal) {
 }
 
 void meld(const std::string& tekst) { std::fprintf(stderr, "omzetten: %s\n", tekst.c_str()); }
+
+// Whether a warning names `pad` already.
+bool genoemd(const std::vector<std::string>& waarschuwingen, const fs::path& pad) {
+    const std::string naam = "\"" + utf8vanpad(pad) + "\"";
+    for (const std::string& w : waarschuwingen)
+        if (w.find(naam) != std::string::npos) return true;
+    return false;
+}
 
 int gebruiksfout(const std::string& tekst) {
     meld(tekst);
@@ -107,7 +126,7 @@ private:
 
 int main(int argc, char** argv) {
     bool bv = true;
-    std::string tabellen;
+    std::optional<std::string> tabellen;
     std::vector<std::string> bestanden;
     bool optiesklaar = false;
     for (int i = 1; i < argc; ++i) {
@@ -140,14 +159,21 @@ int main(int argc, char** argv) {
             } else {
                 tabellen = std::string(a.substr(11));
             }
+            if (tabellen->empty()) return gebruiksfout("--tabellen verwacht een map, geen lege naam");
         } else {
             return gebruiksfout("onbekende optie '" + std::string(a) + "'");
         }
     }
     if (bestanden.empty()) return gebruiksfout("geen bestand opgegeven");
 
-    const fs::path map = tabellen.empty() ? programmamap(argv[0]) : padvanutf8(tabellen);
-    const std::vector<std::string> waarschuwingen = laadtabellen(map);
+    const fs::path map = tabellen ? padvanutf8(*tabellen) : programmamap(argv[0]);
+    std::vector<std::string> waarschuwingen = laadtabellen(map);
+    // The desktop program starts silently with an empty table; a batch is
+    // told, unless a warning about that table was given already.
+    const fs::path gekozen = map / (bv ? tabelbestandbv : tabelbestandez);
+    if ((bv ? declaraties.aantalbv : declaraties.aantalez) == 0 && !genoemd(waarschuwingen, gekozen))
+        waarschuwingen.push_back("De conversietabel \"" + utf8vanpad(gekozen) +
+                                 "\" heeft geen ingangen: elke regel wordt ongewijzigd overgenomen.");
     for (const std::string& w : waarschuwingen) meld(w);
 
     vangsignaal(SIGINT);
@@ -158,34 +184,59 @@ int main(int argc, char** argv) {
 
     const bool terminal = isatty(fileno(stderr));
     // The files are still converted with what the tables hold, but a batch
-    // must notice that a table was missing, unreadable or cut short.
+    // must notice that a table was missing, unreadable, cut short or empty.
     int status = waarschuwingen.empty() ? 0 : 1;
+    int uitvoerfout = 0;  // errno of the first failed write to standard output
+    // Each output written so far, with the input it came from: a later input
+    // with the same output ("a.csv", "a.bak") must not replace it.
+    std::map<fs::path, std::string> geschreven;
+    std::string afgebroken;  // the output of the run a signal came in, and what became of it
+    std::size_t gedaan = 0;
     for (const std::string& bestand : bestanden) {
         if (onderbroken) break;
+        ++gedaan;
         // The output lies beside the input, so the input's full path counts.
         std::error_code ec;
         fs::path absoluut = fs::absolute(padvanutf8(bestand), ec);
         if (ec) absoluut = padvanutf8(bestand);
+        const std::string uitvoer = uitvoerpad(utf8vanpad(absoluut));
+        const fs::path sleutel = padvanutf8(uitvoer).lexically_normal();
+        if (const auto eerder = geschreven.find(sleutel); eerder != geschreven.end()) {
+            meld("\"" + utf8vanpad(absoluut) + "\" wordt niet omgezet: de kopie \"" + uitvoer +
+                 "\" is al gemaakt van \"" + eerder->second + "\" en blijft zoals ze is.");
+            status = 1;
+            continue;
+        }
         Opdrachtregel regel(bv, utf8vanpad(absoluut), terminal);
         try {
             converteer(regel, declaraties);
-            std::printf("%s\n", uitvoerpad(utf8vanpad(absoluut)).c_str());
+            geschreven.emplace(sleutel, utf8vanpad(absoluut));
+            errno = 0;
+            if (std::printf("%s\n", uitvoer.c_str()) < 0 && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
+            if (onderbroken) afgebroken = "\"" + uitvoer + "\" is nog wel helemaal geschreven";
         } catch (const Conversiefout& fout) {
             meld(fout.what());
             status = 1;
         } catch (const Onderbreking&) {
+            afgebroken = "\"" + uitvoer + "\" is niet geschreven";
             break;
         }
     }
+    errno = 0;
+    if (std::fflush(stdout) != 0 && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
     if (const int signaal = onderbroken) {
-        std::fflush(stdout);
-        meld("afgebroken; een bestand dat nog niet klaar was, is niet geschreven.");
+        std::string tekst = "afgebroken";
+        if (!afgebroken.empty()) tekst += "; " + afgebroken;
+        const std::size_t over = bestanden.size() - gedaan;
+        if (over == 1) tekst += "; het volgende bestand is niet omgezet";
+        if (over > 1) tekst += "; de volgende " + std::to_string(over) + " bestanden zijn niet omgezet";
+        meld(tekst + ".");
         std::signal(signaal, SIG_DFL);
         std::raise(signaal);
         return 128 + signaal;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        meld("kan niet naar standaarduitvoer schrijven: " + foutreden(errno ? errno : EIO));
+    if (uitvoerfout || std::ferror(stdout)) {
+        meld("kan niet naar standaarduitvoer schrijven: " + foutreden(uitvoerfout ? uitvoerfout : EIO));
         return 1;
     }
     return status;
