@@ -43,13 +43,14 @@ Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
     std::string regel;
     std::vector<char> blok(1 << 16);
     for (;;) {
+        errno = 0;
         const std::size_t n = std::fread(blok.data(), 1, blok.size(), f.get());
-        if (n == 0) {
-            if (std::ferror(f.get()))
-                throw Bestandsfout("De conversietabel \"" + utf8vanpad(pad) +
-                                   "\" kan niet worden gelezen: " + foutreden(errno) + ".");
-            break;
+        if (std::ferror(f.get())) {
+            const int fout = errno ? errno : EIO;
+            throw Bestandsfout("De conversietabel \"" + utf8vanpad(pad) +
+                               "\" kan niet worden gelezen: " + foutreden(fout) + ".");
         }
+        if (n == 0) break;
         std::size_t begin = 0;
         while (begin < n) {
             const char* lf = static_cast<const char*>(std::memchr(blok.data() + begin, '\n', n - begin));
@@ -88,8 +89,9 @@ void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capa
         waarschuwingen.push_back("De conversietabel \"" + utf8vanpad(pad) + "\" heeft " +
                                  std::to_string(tabel.weggelaten + capaciteit) +
                                  " ingangen, maar er is plaats voor " + std::to_string(capaciteit) +
-                                 ". De laatste " + std::to_string(tabel.weggelaten) +
-                                 " zijn weggelaten.");
+                                 (tabel.weggelaten == 1 ? ". De laatste ingang is weggelaten."
+                                                        : ". De laatste " + std::to_string(tabel.weggelaten) +
+                                                              " zijn weggelaten."));
 }
 
 }  // namespace
