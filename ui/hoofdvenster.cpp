@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <exception>
 
 namespace {
 
@@ -314,9 +313,13 @@ void Hoofdvenster::converteren()
         converteer(*this, store);
     } catch (const Conversiefout& f) {
         fout = QString::fromStdString(f.what());
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Last resort, for what the run does not expect: the window must stay
+        // usable, and whether the output was written is not known here.
         verbergvoortgang();
-        fout = QStringLiteral("Het bestand kon niet worden geconverteerd.");
+        fout = QStringLiteral("Bij het converteren van \"%1\" ging iets onverwachts mis. Controleer \"%2\" "
+                              "voordat u het gebruikt.")
+                   .arg(gekozen, QString::fromStdString(uitvoerpad(gekozen.toStdString())));
     }
     if (!fout.isEmpty())
         leegwachtrij(); // as before the closing message: a close request survives the box
