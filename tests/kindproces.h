@@ -1,5 +1,5 @@
-// Running a test step in a child process: with a file size limit (write()
-// then fails with EFBIG, after a short write, instead of killing the process),
+// Running a test step in a child process: with a file size limit, SIGXFSZ at
+// its default as users have it (the program must turn it into a write error),
 // and as an ordinary user when the tests run as root, for whom permissions do
 // not bind.
 #pragma once
@@ -41,7 +41,7 @@ inline constexpr int kindzonderwissel = 77;
 // kindzonderwissel when the user cannot be changed.
 inline void bereidkindvoor(const Kindopties& opties) {
     if (opties.maxbestand) {
-        std::signal(SIGXFSZ, SIG_IGN);  // survives exec
+        std::signal(SIGXFSZ, SIG_DFL);  // whatever the test runner has
         const rlimit grens{*opties.maxbestand, *opties.maxbestand};
         if (setrlimit(RLIMIT_FSIZE, &grens) != 0) _exit(kindzonderwissel);
     }
