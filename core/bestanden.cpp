@@ -219,14 +219,9 @@ std::FILE* maakprive(const fs::path& pad) {
 
 #ifndef _WIN32
 // A file size limit is a write error (EFBIG) like a full disk, not the end
-// of the program.
-void schrijfgrensalsfout() {
-    static const bool gedaan = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)gedaan;
-}
+// of the program. Set for every output, not once: whoever set it back to its
+// default (a child after fork, say) is covered too.
+void schrijfgrensalsfout() { std::signal(SIGXFSZ, SIG_IGN); }
 #endif
 
 }  // namespace

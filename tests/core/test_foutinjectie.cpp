@@ -2,6 +2,7 @@
 // the error names the file and the reason, the input is as it was, an older
 // output is unchanged byte for byte (or there is none), no temporary file is
 // left, and the progress bar is hidden without a closing message.
+#include "core/bestanden.h"
 #include "core/converteer.h"
 #include "core/laadtabellen.h"
 
@@ -12,9 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -268,5 +275,154 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "OMGEZET.csv\" kan niet worden vervangen: dit is een map"}),
     Gevalnaam{});
+
+// A size of 0 is only a hint: the input is read to its end.
+TEST_F(Fout, InvoerMetLengteNulInStat) {
+    const fs::path bron = "/proc/version";
+    if (!fs::exists(bron) || fs::file_size(bron) != 0) GTEST_SKIP() << "geen /proc/version met lengte 0";
+    store->oud[1] = "Linux";
+    store->nieuw[1] = "LINUX";
+    fs::create_symlink(bron, invoer);
+    const std::string in = leesbestand(bron);
+    ASSERT_FALSE(in.empty());
+    std::string verwacht = in;
+    verwacht.replace(verwacht.find("Linux"), 5, "LINUX");
+    EXPECT_EQ(zetom(), "\nsptbvmh");  // the bar filled once, at the end
+    EXPECT_EQ(leesbestand(uitvoer), verwacht);
+    EXPECT_TRUE(fs::is_symlink(invoer));
+}
+
+// The output never more open than the input; the temporary file private
+// while it is written.
+struct Uitvoerrechten {
+    const char* naam;
+    fs::perms invoer;
+    std::optional<fs::perms> ouder;  // of an older output
+    fs::perms verwacht;
+};
+void PrintTo(const Uitvoerrechten& g, std::ostream* os) { *os << g.naam; }
+
+class Rechtenvandeuitvoer : public Fout, public ::testing::WithParamInterface<Uitvoerrechten> {};
+
+TEST_P(Rechtenvandeuitvoer, NooitRuimerDanDeInvoer) {
+    const Uitvoerrechten& g = GetParam();
+    const std::string in = invoervan(3000);
+    schrijfbestand(invoer, in);
+    fs::permissions(invoer, g.invoer);
+    if (g.ouder) {
+        schrijfbestand(uitvoer, ouderesultaat);
+        fs::permissions(uitvoer, *g.ouder);
+    }
+    std::vector<fs::perms> tijdelijk;
+    scherm.tijdensrun = [&] {
+        for (const auto& e : fs::directory_iterator(map.pad()))
+            if (e.path().extension() == ".tmp") tijdelijk.push_back(e.status().permissions());
+    };
+    EXPECT_EQ(zetom(), "\nsptbvmh");
+    EXPECT_EQ(tijdelijk, (std::vector<fs::perms>{fs::perms::owner_read | fs::perms::owner_write}));
+    EXPECT_EQ(fs::status(uitvoer).permissions(), g.verwacht);
+    EXPECT_EQ(leesbestand(uitvoer), omgezet(in));
+    EXPECT_EQ(fs::status(invoer).permissions(), g.invoer);
+}
+
+constexpr fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+constexpr fs::perms rwr = rw | fs::perms::group_read;
+constexpr fs::perms rwrr = rwr | fs::perms::others_read;
+constexpr fs::perms rwrwrw = rwrr | fs::perms::group_write | fs::perms::others_write;
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Rechtenvandeuitvoer,
+    ::testing::Values(Uitvoerrechten{"privéinvoer", rw, std::nullopt, rw},
+                      Uitvoerrechten{"leesbareinvoer", rwrr, std::nullopt, rwrr},
+                      Uitvoerrechten{"oudereuitvoerprivé", rwrr, rw, rw},
+                      Uitvoerrechten{"oudereuitvoervoorgroep", rwrr, rwr, rwr},
+                      Uitvoerrechten{"oudereuitvoerruimerdaninvoer", rw, rwrwrw, rw},
+                      Uitvoerrechten{"invoeralleenlezen", fs::perms::owner_read, std::nullopt,
+                                     fs::perms::owner_read}),
+    [](const ::testing::TestParamInfo<Uitvoerrechten>& info) {
+        std::string naam = info.param.naam;
+        // Test names are ASCII: "é" becomes "e".
+        for (std::size_t p; (p = naam.find("\u00e9")) != std::string::npos;) naam.replace(p, 2, "e");
+        return naam;
+    });
+
+// Every output name the folder allows can be written; one it does not allow
+// is named as too long before anything is shown.
+class Lengtevandenaam : public Fout, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(Lengtevandenaam, TijdelijkeNaamPastAltijd) {
+    const std::size_t invoerlengte = GetParam();
+    const long maxnaam = pathconf(map.pad().c_str(), _PC_NAME_MAX);
+    if (maxnaam != 255) GTEST_SKIP() << "deze map staat namen van " << maxnaam << " bytes toe";
+    const std::string naam = std::string(invoerlengte - 4, 'm') + ".csv";
+    invoer = map / naam;
+    uitvoer = map / (naam.substr(0, naam.size() - 4) + " OMGEZET.csv");
+    scherm.pad = invoer.string();
+    const std::string in = invoervan(3000);
+    schrijfbestand(invoer, in);
+    const std::string r = zetom();
+    if (invoerlengte - 4 + 12 <= 255) {
+        EXPECT_EQ(r, "\nsptbvmh");
+        EXPECT_EQ(leesbestand(uitvoer), omgezet(in));
+        EXPECT_EQ(namen(), (std::vector<std::string>{uitvoer.filename().string(), naam}));
+    } else {
+        EXPECT_NE(r.find("\"" + uitvoer.string() + "\" kan niet worden aangemaakt: de naam is te lang"),
+                  std::string::npos)
+            << r;
+        EXPECT_EQ(r.substr(r.rfind('\n') + 1), "sp");
+        EXPECT_EQ(namen(), (std::vector<std::string>{naam}));
+    }
+    EXPECT_EQ(leesbestand(invoer), in);
+}
+
+// 231 to 247 bytes: output names of 239 to 255 bytes; 248 and more: too long.
+INSTANTIATE_TEST_SUITE_P(Gevallen, Lengtevandenaam, ::testing::Values(231u, 240u, 247u, 248u, 255u));
+
+// The folder made read-only during the run: the move fails, and the message
+// names the temporary file that can then not be removed either.
+TEST_F(Fout, MapAlleenLezenTijdensDeRun) {
+    const std::string in = invoervan(3000);
+    schrijfbestand(invoer, in);
+    schrijfbestand(uitvoer, ouderesultaat);
+    fs::permissions(invoer, alleslezen, fs::perm_options::add);
+    fs::permissions(map.pad(), fs::perms::all);
+    // The child's user owns the folder, so that it may take its own rights.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(map.pad().c_str(), gewoneuid, gewonegid), 0);
+    }
+    scherm.tijdensrun = [&] { fs::permissions(map.pad(), mapalleenlezen); };
+    const auto r = inkind([&] { return zetom(); }, Kindopties::alsgewonegebruiker());
+    fs::permissions(map.pad(), fs::perms::owner_all, fs::perm_options::add);
+    if (!r) GTEST_SKIP() << "kan niet als gewone gebruiker draaien";
+    const std::string fout = r->substr(0, r->rfind('\n'));
+    std::vector<std::string> tijdelijk;
+    for (const auto& naam : namen())
+        if (naam.ends_with(".tmp")) tijdelijk.push_back(naam);
+    ASSERT_EQ(tijdelijk.size(), 1u) << fout;
+    EXPECT_NE(fout.find("\"" + uitvoer.string() + "\" kan niet worden vervangen: geen toegang"), std::string::npos)
+        << fout;
+    EXPECT_NE(fout.find("het tijdelijke bestand \"" + (map / tijdelijk[0]).string() + "\" blijft staan"),
+              std::string::npos)
+        << fout;
+    EXPECT_EQ(fout.find("Er is niets veranderd"), std::string::npos) << fout;
+    EXPECT_EQ(leesbestand(invoer), in);
+    EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
+    scherm.oproepen = r->substr(r->rfind('\n') + 1);
+    EXPECT_TRUE(scherm.netjesgestopt()) << scherm.oproepen;
+}
+
+// Every errno a file operation can meet has a Dutch reason; none reads as
+// the system's English text, and 0 (no errno set) never reads "Success".
+TEST(Foutreden, NederlandsVoorElkeFout) {
+    for (const int fout : {ENOENT, EACCES, EPERM, EISDIR, ENOTDIR, ENOSPC, EFBIG, EROFS, EIO, ENAMETOOLONG,
+                           EMFILE, ENFILE, EBUSY, ETXTBSY, ELOOP, EBADF, EINTR, EAGAIN, ENOMEM, EINVAL,
+                           EEXIST, EXDEV, ENXIO, ENODEV, ESPIPE, EPIPE, EMLINK, ENOLCK, ENOSYS, ENOTSUP,
+                           EOVERFLOW, EILSEQ, ETIMEDOUT, ENOTCONN, EDQUOT, ESTALE, ENOMEDIUM, EUCLEAN, 0}) {
+        const std::string reden = foutreden(fout);
+        EXPECT_FALSE(reden.empty()) << fout;
+        EXPECT_NE(reden, std::strerror(fout)) << fout;
+    }
+    EXPECT_EQ(foutreden(4095), "systeemfout nummer 4095");
+}
 
 }  // namespace
