@@ -33,7 +33,8 @@ TEST_F(Omzetten, HulpEnVersie) {
 
 TEST_F(Omzetten, Gebruiksfouten) {
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"--soort", "nv", "x.csv"}, {"--soort"}, {"--onbekend", "x.csv"}, {"--tabellen"}}) {
+             {}, {"--soort", "nv", "x.csv"}, {"--soort"}, {"--onbekend", "x.csv"}, {"--tabellen"},
+             {"--tabellen", "", "x.csv"}, {"--tabellen=", "x.csv"}}) {
         const auto u = voeruit(map.pad(), OMZETTEN, args).value();
         EXPECT_EQ(u.status, 2) << (args.empty() ? "" : args[0]);
         EXPECT_EQ(u.fout.rfind("omzetten: ", 0), 0u) << u.fout;

@@ -25,8 +25,9 @@ namespace {
 std::map<std::string, std::string> inhoud(const fs::path& map) {
     std::map<std::string, std::string> uit;
     for (const auto& e : fs::recursive_directory_iterator(map)) {
-        const std::string naam = fs::relative(e.path(), map).string();
-        uit[naam] = e.is_directory() ? "<map>" : leesbestand(e.path());
+        const std::string naam = e.path().lexically_relative(map).string();
+        if (e.is_symlink()) uit[naam] = "<koppeling naar " + fs::read_symlink(e.path()).string() + ">";
+        else uit[naam] = e.is_directory() ? "<map>" : leesbestand(e.path());
     }
     return uit;
 }
@@ -66,7 +67,8 @@ struct Opzet : ::testing::Test {
     }
     void TearDown() override {
         fs::permissions(fout, fs::perms::owner_all);
-        for (const auto& e : fs::directory_iterator(fout)) fs::permissions(e.path(), fs::perms::owner_all);
+        for (const auto& e : fs::directory_iterator(fout))
+            if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all);
     }
 };
 
@@ -133,8 +135,92 @@ INSTANTIATE_TEST_SUITE_P(
                  metouder(m, "Kas\r\n");
                  fs::permissions(m / "m.csv", fs::perms::none);
              },
-             Kindopties::alsgewonegebruiker(), "m.csv", "geen toegang"}),
+             Kindopties::alsgewonegebruiker(), "m.csv", "geen toegang"},
+        Fout{"koppelinglus", [](const fs::path& m) { fs::create_symlink("m.csv", m / "m.csv"); }, {}, "m.csv",
+             "te veel symbolische koppelingen"}),
     Gevalnaam{});
+
+// Two inputs with one output ("a.csv", "a.bak"): the second is refused, the
+// first result stays, and the files after it are still converted.
+TEST_F(Opzet, TweedeInvoerMetDezelfdeUitvoer) {
+    schrijfbestand(fout / "a.csv", "Kas\r\n");
+    schrijfbestand(fout / "a.bak", "Kas oud\r\n");
+    const auto u = voeruit(map.pad(), programma,
+                           {(fout / "a.csv").string(), (fout / "a.bak").string(), (goed / "g.csv").string()});
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 1) << u->fout;
+    EXPECT_EQ(u->uit, (fout / "a OMGEZET.csv").string() + "\n" + (goed / "g OMGEZET.csv").string() + "\n");
+    EXPECT_NE(u->fout.find("\"" + (fout / "a.bak").string() + "\" wordt niet omgezet"), std::string::npos) << u->fout;
+    EXPECT_NE(u->fout.find("\"" + (fout / "a.csv").string() + "\""), std::string::npos) << u->fout;
+    EXPECT_EQ(std::count(u->fout.begin(), u->fout.end(), '\n'), 1) << u->fout;
+    EXPECT_EQ(inhoud(fout), (std::map<std::string, std::string>{{"a.bak", "Kas oud\r\n"},
+                                                                 {"a.csv", "Kas\r\n"},
+                                                                 {"a OMGEZET.csv", "Kasmiddelen\r\n"}}));
+    EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kasmiddelen\r\n");
+}
+
+// A chosen table without entries: every line copied unchanged, the files
+// written, but the batch is told (naming the table) and ends with 1. Missing
+// tables are still created empty, as the desktop program does.
+struct Legetabel {
+    const char* naam;
+    std::vector<std::string> opties;  // "@" stands for the test's folder
+    const char* tabel;                // the table named, below the test's folder
+};
+void PrintTo(const Legetabel& l, std::ostream* os) { *os << l.naam; }
+
+class Zonderingangen : public Opzet, public ::testing::WithParamInterface<Legetabel> {};
+
+TEST_P(Zonderingangen, WaarschuwtEnSchrijftToch) {
+    const Legetabel& l = GetParam();
+    fs::create_directory(map / "leeg");
+    std::vector<std::string> args;
+    for (const std::string& o : l.opties) args.push_back(o == "@" ? (map / "leeg").string() : o);
+    args.push_back((goed / "g.csv").string());
+    const auto u = voeruit(map.pad(), programma, args);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 1) << u->fout;
+    EXPECT_EQ(u->uit, (goed / "g OMGEZET.csv").string() + "\n");
+    EXPECT_EQ(u->fout, "omzetten: De conversietabel \"" + (map / l.tabel).string() +
+                           "\" heeft geen ingangen: elke regel wordt ongewijzigd overgenomen.\n");
+    EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kas\r\n");
+    for (const char* t : {"convtabelbv.csv", "convtabelez.csv"})
+        EXPECT_TRUE(fs::is_regular_file(map / (l.opties.empty() || l.opties.back() != "@" ? "prog" : "leeg") / t));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Zonderingangen,
+    ::testing::Values(Legetabel{"mapzondertabellen", {"--tabellen", "@"}, "leeg/convtabelbv.csv"},
+                      Legetabel{"mapzondertabellenez", {"--soort=ez", "--tabellen", "@"}, "leeg/convtabelez.csv"},
+                      Legetabel{"gekozentabelleeg", {"--soort", "ez"}, "prog/convtabelez.csv"}),
+    Gevalnaam{});
+
+// After the move the folder itself is synced, so that the new name is on
+// disk when omzetten says so. Seen through strace, where it can run.
+TEST_F(Opzet, MapVastgelegdNaDeVerplaatsing) {
+    const auto proef = voeruit(map.pad(), "/usr/bin/strace", {"-f", "-qq", "-o", "/dev/null", "/bin/true"});
+    if (!fs::exists("/usr/bin/strace") || !proef || proef->status != 0) GTEST_SKIP() << "strace kan hier niet draaien";
+    const std::string log = (map / "strace.log").string();
+    const auto u = voeruit(map.pad(), "/usr/bin/strace",
+                           {"-f", "-qq", "-o", log, "-e", "trace=%file,%desc", programma, (goed / "g.csv").string()});
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 0) << u->fout;
+    EXPECT_EQ(u->uit, (goed / "g OMGEZET.csv").string() + "\n");
+    const std::string spoor = leesbestand(log);
+    const std::size_t verplaatst = spoor.find("OMGEZET.csv\") = 0");
+    ASSERT_NE(verplaatst, std::string::npos) << spoor;
+    ASSERT_NE(spoor.rfind("rename", verplaatst), std::string::npos) << spoor;
+    // The folder opened after the move, then that descriptor synced.
+    const std::string openen = "\"" + goed.string() + "\", O_RDONLY|O_CLOEXEC|O_DIRECTORY) = ";
+    const std::size_t geopend = spoor.find(openen, verplaatst);
+    ASSERT_NE(geopend, std::string::npos) << spoor.substr(verplaatst);
+    const std::size_t na = geopend + openen.size();
+    const std::string fd = spoor.substr(na, spoor.find('\n', na) - na);
+    const std::size_t gesynct = spoor.find("fsync(" + fd + ")", na);
+    ASSERT_NE(gesynct, std::string::npos) << spoor.substr(verplaatst);
+    const std::string regel = spoor.substr(gesynct, spoor.find('\n', gesynct) - gesynct);
+    EXPECT_TRUE(regel.ends_with("= 0")) << regel;
+}
 
 bool tijdelijkbestandin(const fs::path& map) {
     for (const auto& e : fs::directory_iterator(map))

@@ -177,6 +177,11 @@ TEST(Uitvoerpad, LaatsteVierTekensEraf) {
     EXPECT_EQ(uitvoerpad("/m/a\u00e9\u00e9\u00e9\u00e9"), "/m/a OMGEZET.csv");
     // A name of fewer than four characters keeps the output in the same folder.
     EXPECT_EQ(uitvoerpad("/m/ab"), "/m/ OMGEZET.csv");
+#ifndef _WIN32
+    // Only "/" separates folders here; a backslash is part of the name.
+    EXPECT_EQ(uitvoerpad("/m/a\\b.c"), "/m/a OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("/m/x\\mapping.csv"), "/m/x\\mapping OMGEZET.csv");
+#endif
 }
 
 // Failures: the error names the file and the reason, the window is as before,

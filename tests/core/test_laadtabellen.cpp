@@ -140,6 +140,19 @@ TEST(Laadtabellen, TeVolleTabellenWaarschuwen) {
     EXPECT_NE(l.waarschuwingen[1].find("De laatste 3 zijn weggelaten"), std::string::npos);
 }
 
+TEST(Laadtabellen, EenIngangTeVeel) {
+    std::string bv;
+    for (int k = 1; k <= 2000; ++k) bv += "b" + std::to_string(k) + ";n\r\n";
+    Laden l;
+    l.laad(bv, "e;n\r\n");
+    EXPECT_EQ(l.store->aantalbv, 1999);
+    ASSERT_EQ(l.waarschuwingen.size(), 1u);
+    EXPECT_NE(l.waarschuwingen[0].find("heeft 2000 ingangen, maar er is plaats voor 1999. De laatste ingang is "
+                                       "weggelaten."),
+              std::string::npos)
+        << l.waarschuwingen[0];
+}
+
 TEST(Laadtabellen, OntbrekendBestandWordtLeegAangemaakt) {
     Tijdelijkemap map;
     schrijfbestand(map / "convtabelbv.csv", "a;b\r\n");
