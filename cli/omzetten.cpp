@@ -53,10 +53,11 @@ constexpr const char* hulptekst =
 // its next progress step, so its temporary file is removed and an older
 // output stays whole; then the program ends by the same signal. A run already
 // past its last step (the closing sync and move) is finished first; a second
-// signal ends the program at once.
+// signal ends the program at once, removing the temporary file if still there.
 volatile std::sig_atomic_t onderbroken = 0;
 extern "C" void bijsignaal(int signaal) {
     if (onderbroken) {
+        verwijdertijdelijkbijsignaal();
         std::signal(signaal, SIG_DFL);
         std::raise(signaal);
         return;

@@ -2,6 +2,7 @@
 
 #include "core/achtergrondsync.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -222,9 +223,36 @@ std::FILE* maakprive(const fs::path& pad) {
 // of the program. Set for every output, not once: whoever set it back to its
 // default (a child after fork, say) is covered too.
 void schrijfgrensalsfout() { std::signal(SIGXFSZ, SIG_IGN); }
+
+// The temporary file a handler of a second signal removes. The flag is
+// cleared before the path changes, so the handler never reads half a path.
+volatile std::sig_atomic_t tijdelijkgeldig = 0;
+char tijdelijkpad[4097];
+
+bool meldtijdelijk(const fs::path& pad) {
+    tijdelijkgeldig = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const auto& naam = pad.native();
+    if (naam.size() >= sizeof tijdelijkpad) return false;
+    std::memcpy(tijdelijkpad, naam.c_str(), naam.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    tijdelijkgeldig = 1;
+    return true;
+}
+
+void vergeettijdelijk() {
+    tijdelijkgeldig = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
 #endif
 
 }  // namespace
+
+void verwijdertijdelijkbijsignaal() noexcept {
+#ifndef _WIN32
+    if (tijdelijkgeldig) ::unlink(tijdelijkpad);
+#endif
+}
 
 Uitvoerbestand::Uitvoerbestand(const fs::path& pad, fs::perms invoerrechten)
     : pad_(pad), invoerrechten_(invoerrechten & fs::perms::all) {
@@ -263,6 +291,9 @@ Uitvoerbestand::Uitvoerbestand(const fs::path& pad, fs::perms invoerrechten)
     if (!f_)
         throw Bestandsfout("Het bestand " + getoond(pad) +
                            " kan niet worden aangemaakt: geen vrije tijdelijke naam.");
+#ifndef _WIN32
+    gemeld_ = meldtijdelijk(tijdelijk_);
+#endif
     std::setvbuf(f_, nullptr, _IONBF, 0);
     sync_ = std::make_unique<Achtergrondsync>(mapping_fileno(f_));
 }
@@ -278,9 +309,18 @@ std::string Uitvoerbestand::ruimop() {
     if (f_) std::fclose(f_);
     f_ = nullptr;
     std::error_code ec;
-    if (fs::remove(tijdelijk_, ec) || !ec) return {};
+    const bool weg = fs::remove(tijdelijk_, ec) || !ec;
+    vergeet();
+    if (weg) return {};
     return "het tijdelijke bestand " + getoond(tijdelijk_) + " blijft staan; verwijderen lukt niet: " +
            foutreden(foutvan(ec));
+}
+
+void Uitvoerbestand::vergeet() {
+#ifndef _WIN32
+    if (gemeld_) vergeettijdelijk();
+#endif
+    gemeld_ = false;
 }
 
 void Uitvoerbestand::gooi(const char* wat, int fout) {
@@ -380,6 +420,7 @@ void Uitvoerbestand::voltooi() {
     fs::rename(tijdelijk_, pad_, ec);
     if (ec) gooi("vervangen", foutvan(ec));
     voltooid_ = true;
+    vergeet();
 #ifndef _WIN32
     fs::path map = pad_.parent_path();
     if (map.empty()) map = ".";

@@ -30,6 +30,11 @@ std::FILE* openbestand(const std::filesystem::path& pad, const char* modus);
 std::filesystem::path padvanutf8(const std::string& tekst);
 std::string utf8vanpad(const std::filesystem::path& pad);
 
+// For a signal handler that ends the program at once: removes the temporary
+// file of the output being written, if there is one. Async-signal-safe; does
+// nothing on Windows.
+void verwijdertijdelijkbijsignaal() noexcept;
+
 // An existing regular file, opened for reading; never created.
 class Invoerbestand {
 public:
@@ -78,6 +83,8 @@ public:
 
 private:
     [[noreturn]] void gooi(const char* wat, int fout);
+    // Its temporary file is gone or in place: no longer the handler's.
+    void vergeet();
     // Starts writing out what is not yet under way, without waiting.
     void biedaan();
 
@@ -87,6 +94,7 @@ private:
     std::FILE* f_ = nullptr;
     bool voltooid_ = false;
     bool opgeruimd_ = false;
+    bool gemeld_ = false;  // its temporary file is the one a signal handler removes
     std::uint64_t geschreven_ = 0;
     std::uint64_t aangeboden_ = 0;  // bytes already handed to the disk
     std::uint64_t gesynct_ = 0;     // bytes a sync in the background started for

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <map>
@@ -272,6 +274,86 @@ TEST_P(Onderbroken, LaatNietsHalfsAchter) {
 INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& geval) {
                              return std::string(geval.param == SIGINT ? "SIGINT" : geval.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
+
+// A signal during the closing steps, held there by strace: the file is
+// finished and reported as written; a second signal ends omzetten at once,
+// and what is on disk is still whole (the new output or the older one).
+class Bijhetafsluiten : public Opzet, public ::testing::WithParamInterface<int> {};
+
+bool stracevertraagt() {
+    if (!fs::exists("/usr/bin/strace")) return false;
+    const pid_t kind = fork();
+    if (kind == 0) {
+        const int leeg = open("/dev/null", O_WRONLY);
+        dup2(leeg, 1);
+        dup2(leeg, 2);
+        execl("/usr/bin/strace", "strace", "-f", "-qq", "-e", "inject=fsync:delay_enter=1000", "/bin/true",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return kind > 0 && waitpid(kind, &status, 0) == kind && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The signals sent to `pid` and not yet taken.
+bool wachtend(pid_t pid) {
+    const std::string status = leesbestand("/proc/" + std::to_string(pid) + "/status");
+    for (const char* veld : {"\nShdPnd:", "\nSigPnd:"}) {
+        const std::size_t p = status.find(veld);
+        if (p == std::string::npos) return false;
+        const std::string masker = status.substr(p + std::strlen(veld), status.find('\n', p + 1) - p - std::strlen(veld));
+        if (masker.find_first_not_of("\t 0") != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_P(Bijhetafsluiten, ZegtWatWaarIs) {
+    const int signalen = GetParam();
+    if (!stracevertraagt()) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    schrijfbestand(fout / "m.csv", "1000;Kas\r\n");
+    schrijfbestand(fout / "m OMGEZET.csv", ouderesultaat);
+    // Each fsync (of the file, then of the folder) and the move held for a second.
+    const pid_t volger = start(map.pad(), "/usr/bin/strace",
+                               {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,/^rename", "-e",
+                                "inject=fsync:delay_enter=1000000", "-e", "inject=/^rename:delay_exit=1000000",
+                                programma, (fout / "m.csv").string(), (goed / "g.csv").string()},
+                               {});
+    ASSERT_GT(volger, 0);
+    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The move done and held: the new output is in place.
+    while (leesbestand(fout / "m OMGEZET.csv") != "1000;Kasmiddelen\r\n" && std::chrono::steady_clock::now() < tot)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string kinderen =
+        leesbestand("/proc/" + std::to_string(volger) + "/task/" + std::to_string(volger) + "/children");
+    const pid_t kind = static_cast<pid_t>(std::atoi(kinderen.c_str()));
+    ASSERT_GT(kind, 0) << kinderen;
+    kill(kind, SIGINT);
+    if (signalen == 2) {
+        // Taken once the move returns; the second lands in the folder's fsync.
+        while (wachtend(kind) && std::chrono::steady_clock::now() < tot)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(kind, SIGINT);
+    }
+    const auto u = wacht(map.pad(), volger);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 128 + SIGINT) << u->fout;
+    EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), "1000;Kasmiddelen\r\n");
+    EXPECT_FALSE(tijdelijkbestandin(fout));
+    EXPECT_EQ(leesbestand(fout / "m.csv"), "1000;Kas\r\n");
+    EXPECT_FALSE(fs::exists(goed / "g OMGEZET.csv"));
+    if (signalen == 1) {
+        EXPECT_EQ(u->uit, (fout / "m OMGEZET.csv").string() + "\n");
+        EXPECT_EQ(u->fout, "omzetten: afgebroken; \"" + (fout / "m OMGEZET.csv").string() +
+                               "\" is nog wel helemaal geschreven; het volgende bestand is niet omgezet.\n");
+    } else {
+        EXPECT_EQ(u->fout, "");  // at once, without a word
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signalen, Bijhetafsluiten, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 1 ? "een" : "tweede");
                          });
 
 // Awkward bytes in the input: converted exactly, nothing reported.

@@ -411,6 +411,31 @@ TEST_F(Fout, MapAlleenLezenTijdensDeRun) {
     EXPECT_TRUE(scherm.netjesgestopt()) << scherm.oproepen;
 }
 
+// What a handler of a second signal removes: the temporary file of the
+// output being written, and nothing once it is in place or gone.
+TEST_F(Fout, TijdelijkBestandVoorDeSignaalafhandeling) {
+    verwijdertijdelijkbijsignaal();  // none yet
+    schrijfbestand(uitvoer, ouderesultaat);
+    {
+        Uitvoerbestand uit(uitvoer, fs::perms::owner_read | fs::perms::owner_write);
+        uit.schrijf("1000;Kasmiddelen\r\n", 18);
+        ASSERT_EQ(namen().size(), 2u);
+        verwijdertijdelijkbijsignaal();
+        EXPECT_EQ(namen(), (std::vector<std::string>{"mapping OMGEZET.csv"}));
+    }
+    EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
+    {
+        Uitvoerbestand uit(uitvoer, fs::perms::owner_read | fs::perms::owner_write);
+        uit.schrijf("1000;Kasmiddelen\r\n", 18);
+        uit.voltooi();
+    }
+    // Once in place, nothing is removed.
+    schrijfbestand(map / "anders.csv", "blijft");
+    verwijdertijdelijkbijsignaal();
+    EXPECT_EQ(namen(), (std::vector<std::string>{"anders.csv", "mapping OMGEZET.csv"}));
+    EXPECT_EQ(leesbestand(uitvoer), "1000;Kasmiddelen\r\n");
+}
+
 // Every errno a file operation can meet has a Dutch reason; none reads as
 // the system's English text, and 0 (no errno set) never reads "Success".
 TEST(Foutreden, NederlandsVoorElkeFout) {
