@@ -37,6 +37,7 @@ std::FILE* opentabelbestand(const fs::path& pad, Tabelopening& hoe) {
             throw Bestandsfout(tekst);
         }
         std::fclose(nieuw);
+        errno = 0;
         f = openbestand(pad, "rb");
         if (!f)
             throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
