@@ -352,8 +352,8 @@ TEST_P(Bijhetafsluiten, ZegtWatWaarIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signalen, Bijhetafsluiten, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 1 ? "een" : "tweede");
+                         [](const ::testing::TestParamInfo<int>& geval) {
+                             return std::string(geval.param == 1 ? "een" : "tweede");
                          });
 
 // Awkward bytes in the input: converted exactly, nothing reported.

@@ -332,19 +332,14 @@ constexpr fs::perms rwrwrw = rwrr | fs::perms::group_write | fs::perms::others_w
 
 INSTANTIATE_TEST_SUITE_P(
     Gevallen, Rechtenvandeuitvoer,
-    ::testing::Values(Uitvoerrechten{"privéinvoer", rw, std::nullopt, rw},
+    ::testing::Values(Uitvoerrechten{"priveinvoer", rw, std::nullopt, rw},
                       Uitvoerrechten{"leesbareinvoer", rwrr, std::nullopt, rwrr},
-                      Uitvoerrechten{"oudereuitvoerprivé", rwrr, rw, rw},
+                      Uitvoerrechten{"oudereuitvoerprive", rwrr, rw, rw},
                       Uitvoerrechten{"oudereuitvoervoorgroep", rwrr, rwr, rwr},
                       Uitvoerrechten{"oudereuitvoerruimerdaninvoer", rw, rwrwrw, rw},
                       Uitvoerrechten{"invoeralleenlezen", fs::perms::owner_read, std::nullopt,
                                      fs::perms::owner_read}),
-    [](const ::testing::TestParamInfo<Uitvoerrechten>& info) {
-        std::string naam = info.param.naam;
-        // Test names are ASCII: "é" becomes "e".
-        for (std::size_t p; (p = naam.find("\u00e9")) != std::string::npos;) naam.replace(p, 2, "e");
-        return naam;
-    });
+    Gevalnaam{});
 
 // Every output name the folder allows can be written; one it does not allow
 // is named as too long before anything is shown.
