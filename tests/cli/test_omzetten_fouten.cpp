@@ -197,11 +197,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Legetabel{"gekozentabelleeg", {"--soort", "ez"}, "prog/convtabelez.csv"}),
     Gevalnaam{});
 
+// Whether strace can trace here and hold a system call. LeakSanitizer cannot
+// work under ptrace: the sanitizer build's omzetten goes without it there.
+bool stracevertraagt() {
+    if (!fs::exists("/usr/bin/strace")) return false;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string opties = asan ? asan : "";
+    if (opties.find("detect_leaks") == std::string::npos)
+        setenv("ASAN_OPTIONS", (opties.empty() ? "detect_leaks=0" : opties + ":detect_leaks=0").c_str(), 1);
+    const pid_t kind = fork();
+    if (kind == 0) {
+        const int leeg = open("/dev/null", O_WRONLY);
+        dup2(leeg, 1);
+        dup2(leeg, 2);
+        execl("/usr/bin/strace", "strace", "-f", "-qq", "-e", "inject=fsync:delay_enter=1000", "/bin/true",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return kind > 0 && waitpid(kind, &status, 0) == kind && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // After the move the folder itself is synced, so that the new name is on
 // disk when omzetten says so. Seen through strace, where it can run.
 TEST_F(Opzet, MapVastgelegdNaDeVerplaatsing) {
-    const auto proef = voeruit(map.pad(), "/usr/bin/strace", {"-f", "-qq", "-o", "/dev/null", "/bin/true"});
-    if (!fs::exists("/usr/bin/strace") || !proef || proef->status != 0) GTEST_SKIP() << "strace kan hier niet draaien";
+    if (!stracevertraagt()) GTEST_SKIP() << "strace kan hier niet draaien";
     const std::string log = (map / "strace.log").string();
     const auto u = voeruit(map.pad(), "/usr/bin/strace",
                            {"-f", "-qq", "-o", log, "-e", "trace=%file,%desc", programma, (goed / "g.csv").string()});
@@ -280,21 +300,6 @@ INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken, ::testing::Values(SIGINT, SIGTER
 // finished and reported as written; a second signal ends omzetten at once,
 // and what is on disk is still whole (the new output or the older one).
 class Bijhetafsluiten : public Opzet, public ::testing::WithParamInterface<int> {};
-
-bool stracevertraagt() {
-    if (!fs::exists("/usr/bin/strace")) return false;
-    const pid_t kind = fork();
-    if (kind == 0) {
-        const int leeg = open("/dev/null", O_WRONLY);
-        dup2(leeg, 1);
-        dup2(leeg, 2);
-        execl("/usr/bin/strace", "strace", "-f", "-qq", "-e", "inject=fsync:delay_enter=1000", "/bin/true",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return kind > 0 && waitpid(kind, &status, 0) == kind && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The signals sent to `pid` and not yet taken.
 bool wachtend(pid_t pid) {
