@@ -1,17 +1,85 @@
-// Opens the main window; its first activation runs the rest of start-up.
+// Opens the main window; its first activation runs the rest of start-up. A
+// file named on the command line is taken once start-up has run.
 #include "core/programmamap.h"
+#include "core/versie.h"
 #include "ui/hoofdvenster.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QStringList>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Says what the manual page mappingomzetter(1) says, in short.
+constexpr const char* hulptekst =
+    "Gebruik: mappingomzetter [BESTAND]\n"
+    "\n"
+    "Zet mappings oude stijl om naar de nieuwe mappings, in een venster. Met een\n"
+    "BESTAND gaat het opstarten zoals altijd; daarna is BESTAND gekozen, alsof het\n"
+    "met Bestand, Open was gekozen. Is BESTAND geen bestaand gewoon bestand, dan\n"
+    "meldt het programma \"Openen bestand is mislukt!\" en is er niets gekozen.\n"
+    "\n"
+    "  --help         deze hulp tonen\n"
+    "  --version      versie tonen\n"
+    "\n"
+    "Na -- is het argument een BESTAND, ook als het met een streepje begint. De\n"
+    "gewone opties van Qt (zoals -platform) gelden ook.\n"
+    "\n"
+    "Afsluitstatus: 0 als het venster is gesloten, 2 bij verkeerd gebruik.\n"
+    "Voor gebruik in scripts is er omzetten.\n";
+
+int toon(const char* tekst)
+{
+    std::fputs(tekst, stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+int gebruiksfout(const QString& tekst)
+{
+    std::fprintf(stderr, "mappingomzetter: %s\nProbeer 'mappingomzetter --help' voor meer informatie.\n",
+                 qPrintable(tekst));
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Answered before the toolkit starts, so that they need no display.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return toon(hulptekst);
+        if (std::strcmp(argv[i], "--version") == 0)
+            return toon("mappingomzetter " MAPPING_VERSIE "\n");
+    }
+
+    QApplication app(argc, argv); // takes the toolkit's own options out of the arguments
     // No application display name: it would be appended to the window titles.
+    // The desktop file name lets a Wayland compositor match the window to its
+    // menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MAPPING_APP_ID));
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/mappingomzetter.png")));
+
+    QStringList bestanden;
+    bool optiesklaar = false;
+    const QStringList argumenten = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < argumenten.size(); ++i) {
+        const QString& a = argumenten[i];
+        if (optiesklaar || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-"))
+            bestanden.append(a);
+        else if (a == QLatin1String("--"))
+            optiesklaar = true;
+        else
+            return gebruiksfout(QStringLiteral("onbekende optie '%1'").arg(a));
+    }
+    if (bestanden.size() > 1)
+        return gebruiksfout(QStringLiteral("een bestand tegelijk, niet %1").arg(bestanden.size()));
+
     // The program speaks Dutch, so the toolkit's own dialogs do too, where
     // their translation is installed.
     QTranslator qtnederlands;
@@ -19,6 +87,8 @@ int main(int argc, char* argv[])
         app.installTranslator(&qtnederlands);
 
     Hoofdvenster hoofdscherm(programmamap(argv[0]));
+    if (!bestanden.isEmpty())
+        hoofdscherm.openbijstart(bestanden.front());
     hoofdscherm.show();
     return app.exec();
 }

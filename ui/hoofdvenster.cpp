@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
 
 namespace {
 
@@ -225,6 +227,21 @@ void Hoofdvenster::opstart()
     const QStringList waarschuwingen = laadconv->waarschuwingen();
     if (!waarschuwingen.isEmpty())
         melding(programmanaam(), waarschuwingen.join(QLatin1Char('\n')));
+
+    if (bijstart) {
+        // What the dialog accepts: an existing file, by its full path.
+        const QFileInfo bestand(*std::exchange(bijstart, std::nullopt));
+        if (bestand.isFile())
+            neembestand(bestand.absoluteFilePath());
+        else
+            neembestand(std::nullopt);
+    }
+}
+
+void Hoofdvenster::openbijstart(const QString& pad)
+{
+    // Made absolute now, against the folder the program was started in.
+    bijstart = pad.isEmpty() ? QString() : QFileInfo(pad).absoluteFilePath();
 }
 
 // On the whole screen, with the outer size; left edge first, then top.
@@ -266,7 +283,12 @@ void Hoofdvenster::kiesbestand()
 {
     const Bestandsvraag vraag{QStringLiteral("Open CSV bestand..."),
                               QStringLiteral("CSV bestand (*.csv)"), gekozen};
-    const std::optional<QString> pad = Dialogen::huidige().openbestand(this, vraag);
+    neembestand(Dialogen::huidige().openbestand(this, vraag));
+}
+
+// An accepted file becomes the chosen one; a cancel or failure changes nothing.
+void Hoofdvenster::neembestand(const std::optional<QString>& pad)
+{
     if (!pad) {
         // The path shown and the one a run would use stay as they were.
         melding(programmanaam(), QStringLiteral("Openen bestand is mislukt!"));

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -26,6 +27,10 @@ public:
     explicit Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag = declaraties,
                           QWidget* ouder = nullptr);
     ~Hoofdvenster() override;
+
+    // A file named on the command line: once start-up has run, it is taken as
+    // if it had been accepted in the file dialog.
+    void openbijstart(const QString& pad);
 
     // What a conversion run asks of the window.
     bool bvgekozen() override;
@@ -51,6 +56,7 @@ private:
     void centreer();
     void controleerrand();
     void kiesbestand();
+    void neembestand(const std::optional<QString>& pad);
     void toonover();
     void converteren();
     void melding(const QString& titel, const QString& tekst);
@@ -68,6 +74,7 @@ private:
     Rechthoek* Shape1 = nullptr;
 
     QString gekozen; // the last accepted file, as the dialog holds it
+    std::optional<QString> bijstart; // the command line's file, until start-up has run
 
     bool opstartgepland = false;   // start-up runs once, whatever activations come
     bool gecentreerd = false;
