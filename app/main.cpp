@@ -15,7 +15,8 @@
 
 namespace {
 
-// Says what the manual page mappingomzetter(1) says, in short.
+// Says what the manual page mappingomzetter(1) says, in short: the same
+// options and the same exit statuses (the installation test compares them).
 constexpr const char* hulptekst =
     "Gebruik: mappingomzetter [BESTAND]\n"
     "\n"
@@ -30,8 +31,12 @@ constexpr const char* hulptekst =
     "Na -- is het argument een BESTAND, ook als het met een streepje begint. De\n"
     "gewone opties van Qt (zoals -platform) gelden ook.\n"
     "\n"
-    "Afsluitstatus: 0 als het venster is gesloten, 2 bij verkeerd gebruik.\n"
-    "Voor gebruik in scripts is er omzetten.\n";
+    "Afsluitstatus:\n"
+    "  0  het venster is gesloten\n"
+    "  2  verkeerd gebruik\n"
+    "\n"
+    "Voor gebruik in scripts is er omzetten. Meer in de handleiding:\n"
+    "man mappingomzetter\n";
 
 int toon(const char* tekst)
 {
@@ -78,7 +83,7 @@ int main(int argc, char* argv[])
             return gebruiksfout(QStringLiteral("onbekende optie '%1'").arg(a));
     }
     if (bestanden.size() > 1)
-        return gebruiksfout(QStringLiteral("een bestand tegelijk, niet %1").arg(bestanden.size()));
+        return gebruiksfout(QStringLiteral("één bestand tegelijk, niet %1").arg(bestanden.size()));
 
     // The program speaks Dutch, so the toolkit's own dialogs do too, where
     // their translation is installed.

@@ -30,24 +30,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Says what the manual page omzetten(1) says, in short: the same options and
+// the same exit statuses (the installation test compares them).
 constexpr const char* hulptekst =
     "Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] BESTAND...\n"
     "\n"
     "Zet mappings oude stijl om naar de nieuwe mappings. Elk BESTAND wordt\n"
     "omgezet naar een kopie in dezelfde map: de naam zonder de laatste vier\n"
     "tekens, gevolgd door \" OMGEZET.csv\". Het pad van elke kopie wordt op\n"
-    "standaarduitvoer gezet.\n"
+    "standaarduitvoer gezet; waarschuwingen en fouten komen op standaardfout.\n"
+    "Het BESTAND zelf wordt nooit veranderd en de kopie verschijnt heel of\n"
+    "helemaal niet.\n"
     "\n"
-    "  --soort bv     BV of NV: tabel convtabelbv.csv (standaard)\n"
-    "  --soort ez     Eenmanszaak of VOF: tabel convtabelez.csv\n"
-    "  --tabellen MAP map met de twee conversietabellen\n"
-    "                 (standaard: de map van het programma)\n"
-    "  --help         deze hulp tonen\n"
-    "  --version      versie tonen\n"
+    "  --soort bv       BV of NV: tabel convtabelbv.csv (standaard)\n"
+    "  --soort ez       Eenmanszaak of VOF: tabel convtabelez.csv\n"
+    "  --tabellen MAP   de map met de twee conversietabellen\n"
+    "                   (standaard: de map van het programma)\n"
+    "  --help           deze hulp tonen\n"
+    "  --version        versie tonen\n"
     "\n"
-    "Afsluitstatus: 0 als alles is omgezet, 1 als een bestand niet kon worden\n"
-    "omgezet (de andere worden wel omgezet) of als er een waarschuwing over een\n"
-    "conversietabel was, 2 bij verkeerd gebruik.\n";
+    "De opties kunnen ook als --soort=bv en --tabellen=MAP worden geschreven.\n"
+    "Na -- is elk argument een BESTAND, ook als het met een streepje begint.\n"
+    "\n"
+    "Afsluitstatus:\n"
+    "  0  alles is omgezet\n"
+    "  1  een bestand kon niet worden omgezet (de andere worden wel omgezet),\n"
+    "     of een conversietabel gaf een waarschuwing\n"
+    "  2  verkeerd gebruik\n"
+    "Na Ctrl+C of kill eindigt omzetten door hetzelfde signaal.\n"
+    "\n"
+    "Meer in de handleiding: man omzetten\n";
 
 // Set by Ctrl+C, kill or a closed terminal. The run in progress is unwound at
 // its next progress step, so its temporary file is removed and an older

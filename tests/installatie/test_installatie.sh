@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and uses it as a user would:
-# links in bin/, tables beside the real executables, the desktop entry, the
-# icons, and the Debian package's contents.
+# links in bin/, tables beside the real executables, the manual pages and the
+# help, the shell completion, the desktop entry and the metainfo, the icons,
+# the desktop program opening a file from its menu entry's command line, and
+# the Debian package's contents and lintian's verdict on it.
 set -euo pipefail
 bouwmap=$1
 bron=$2
 appid=nl.mappingomzetter.Mappingomzetter
 
 werk=$(mktemp -d)
-trap 'rm -rf "$werk"' EXIT
+pids=()
+opruimen() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$werk"
+}
+trap opruimen EXIT
 prefix=$werk/prefix
 fout() { echo "FOUT: $*" >&2; exit 1; }
+overgeslagen() { echo "overgeslagen: $*"; }
 
 cmake --install "$bouwmap" --prefix "$prefix" >/dev/null
 app=$prefix/lib/mappingomzetter
@@ -47,16 +58,37 @@ if [[ -e "$app/mappingomzetter" ]]; then
     [[ "$(identify -format '%wx%h' "$prefix/share/icons/hicolor/32x32/apps/$appid.png")" == 32x32 ]] || fout "pictogram is geen 32x32"
 fi
 
-# The Debian package.
+# What cmake --install puts besides the programs.
+for pad in share/man/man1/omzetten.1.gz share/bash-completion/completions/omzetten \
+           share/doc/mappingomzetter/copyright share/doc/mappingomzetter/changelog.gz; do
+    [[ -f "$prefix/$pad" ]] || fout "$pad ontbreekt na cmake --install"
+done
+if [[ -e "$app/mappingomzetter" ]]; then
+    for pad in share/man/man1/mappingomzetter.1.gz share/metainfo/$appid.metainfo.xml; do
+        [[ -f "$prefix/$pad" ]] || fout "$pad ontbreekt na cmake --install"
+    done
+fi
+
+# The Debian package, unpacked: the rest is checked on what it ships.
 cpack --config "$bouwmap/CPackConfig.cmake" -B "$werk/pakket" >/dev/null
 deb=$(ls "$werk"/pakket/*.deb)
 inhoud=$(dpkg-deb -c "$deb")
-for pad in ./usr/bin/omzetten ./usr/lib/mappingomzetter/omzetten; do
+dpkg-deb -x "$deb" "$werk/deb"
+usr=$werk/deb/usr
+venster=
+[[ -e "$app/mappingomzetter" ]] && venster=ja
+programmas=(omzetten ${venster:+mappingomzetter})
+
+for pad in ./usr/bin/omzetten ./usr/lib/mappingomzetter/omzetten \
+           ./usr/share/man/man1/omzetten.1.gz ./usr/share/bash-completion/completions/omzetten \
+           ./usr/share/doc/mappingomzetter/copyright ./usr/share/doc/mappingomzetter/changelog.gz; do
     grep -qF " $pad" <<<"$inhoud" || fout "$pad ontbreekt in het pakket"
 done
-if [[ -e "$app/mappingomzetter" ]]; then
+if [[ -n "$venster" ]]; then
     for pad in ./usr/bin/mappingomzetter ./usr/lib/mappingomzetter/mappingomzetter \
                ./usr/share/applications/$appid.desktop \
+               ./usr/share/metainfo/$appid.metainfo.xml \
+               ./usr/share/man/man1/mappingomzetter.1.gz \
                ./usr/share/icons/hicolor/32x32/apps/$appid.png \
                ./usr/share/icons/hicolor/scalable/apps/$appid.svg; do
         grep -qF " $pad" <<<"$inhoud" || fout "$pad ontbreekt in het pakket"
@@ -71,4 +103,165 @@ if ldd "$app/omzetten" | grep -q liburing; then
 fi
 grep -q 'lib/mappingomzetter/convtabel' <<<"$inhoud" && fout "het pakket hoort geen tabellen in de programmamap te zetten"
 grep -qF './usr/share/doc/mappingomzetter/voorbeelden/mapping.csv' <<<"$inhoud" || fout "de voorbeelden ontbreken in het pakket"
+for programma in "${programmas[@]}"; do
+    file -L "$usr/lib/mappingomzetter/$programma" | grep -q ', stripped' || fout "$programma is in het pakket niet gestript"
+done
+grep -q '^License: EUPL-1.2$' "$usr/share/doc/mappingomzetter/copyright" || fout "copyright noemt EUPL-1.2 niet"
+onderhouder=$(dpkg-deb -f "$deb" Maintainer)
+[[ "$onderhouder" =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\.[a-z]+\>$ && "$onderhouder" != *@localhost* ]] ||
+    fout "onderhouder is geen naam met een adres: $onderhouder"
+
+# Lintian: no error and no warning (informational tags may stay).
+if command -v lintian >/dev/null; then
+    wortel=()
+    [[ $(id -u) -eq 0 ]] && wortel=(--allow-root)
+    lintian "${wortel[@]}" --fail-on error,warning "$deb" >"$werk/lintian.log" 2>&1 ||
+        { cat "$werk/lintian.log" >&2; fout "lintian keurt het pakket af"; }
+    echo "lintian: geen fout en geen waarschuwing"
+else
+    overgeslagen "lintian is niet geïnstalleerd"
+fi
+
+# The manual pages: found by man, rendered by groff without a warning, and
+# saying what --help says: the same options and the same exit statuses.
+pagina() { # manual page; plain text at 80 columns, groff's warnings on stderr
+    zcat "$1" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -rLL=80n -P-cbou
+}
+sectie() { sed -n "/^$1\$/,/^[A-Z]/p"; }
+opties() { grep -oE -- '--[a-z]+( (bv|ez|MAP))?' | sort -u; }
+for programma in "${programmas[@]}"; do
+    bestand=$usr/share/man/man1/$programma.1.gz
+    pagina "$bestand" >"$werk/pagina.txt" 2>"$werk/groff.log"
+    [[ ! -s "$werk/groff.log" ]] || { cat "$werk/groff.log" >&2; fout "groff waarschuwt bij $programma(1)"; }
+    grep -q "^NAAM$" "$werk/pagina.txt" || fout "$programma(1) is leeg of heeft geen NAAM"
+    if command -v man >/dev/null; then
+        [[ "$(MANPATH=$usr/share/man man -w "$programma")" == "$bestand" ]] || fout "man vindt $programma(1) niet"
+    fi
+    QT_QPA_PLATFORM=offscreen "$usr/bin/$programma" --help >"$werk/hulp.txt" || fout "$programma --help mislukt"
+    hulpopties=$(grep -E '^ +--' "$werk/hulp.txt" | opties || true)
+    paginaopties=$(sectie OPTIES <"$werk/pagina.txt" | grep -E '^ {7}--' | opties || true)
+    [[ -n "$hulpopties" && "$hulpopties" == "$paginaopties" ]] ||
+        fout "$programma --help en $programma(1) noemen andere opties: $(echo $hulpopties) / $(echo $paginaopties)"
+    hulpstatus=$(sed -n '/^Afsluitstatus/,/^$/p' "$werk/hulp.txt" | grep -oE '^ +[0-9]+  ' | tr -d ' ' || true)
+    paginastatus=$(sectie AFSLUITSTATUS <"$werk/pagina.txt" | grep -oE '^ {7}[0-9]+  ' | tr -d ' ' || true)
+    [[ -n "$hulpstatus" && "$hulpstatus" == "$paginastatus" ]] ||
+        fout "$programma --help en $programma(1) noemen een andere afsluitstatus: $(echo $hulpstatus) / $(echo $paginastatus)"
+done
+
+# The shell completion, as bash calls it (here without bash-completion's helpers).
+aanvulling() { # the words of the command line, the last one being completed
+    (cd "$werk/aanvul" && bash -c 'source "$0"; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _omzetten
+                                  printf "%s\n" "${COMPREPLY[@]}"' \
+        "$usr/share/bash-completion/completions/omzetten" "$@" | sort | tr '\n' ' ')
+}
+mkdir -p "$werk/aanvul/tabellen"
+touch "$werk/aanvul/mapping.csv" "$werk/aanvul/-raar.csv"
+"$usr/bin/omzetten" --help >"$werk/hulp.txt"
+verwacht="$( (grep -E '^ +--' "$werk/hulp.txt" | grep -oE -- '^ +--[a-z]+' | tr -d ' '; echo --) | sort -u | tr '\n' ' ')"
+[[ "$(aanvulling omzetten -)" == "$verwacht" ]] || fout "aanvulling van de opties: $(aanvulling omzetten -) (verwacht: $verwacht)"
+[[ "$(aanvulling omzetten --soort '')" == "bv ez " ]] || fout "aanvulling na --soort: $(aanvulling omzetten --soort '')"
+[[ "$(aanvulling omzetten --soort = e)" == "ez " ]] || fout "aanvulling na --soort=: $(aanvulling omzetten --soort = e)"
+[[ "$(aanvulling omzetten --tabellen '')" == "tabellen " ]] || fout "aanvulling na --tabellen: $(aanvulling omzetten --tabellen '')"
+[[ "$(aanvulling omzetten --soort ez m)" == "mapping.csv " ]] || fout "aanvulling van een bestand: $(aanvulling omzetten --soort ez m)"
+[[ "$(aanvulling omzetten -- -)" == "-raar.csv " ]] || fout "aanvulling na --: $(aanvulling omzetten -- -)"
+
+if [[ -n "$venster" ]]; then
+    # The menu entry opens CSV files, and software centres list the program.
+    desktop=$usr/share/applications/$appid.desktop
+    desktop-file-validate "$desktop" || fout "desktop-file-validate keurt $desktop af"
+    grep -qx 'MimeType=text/csv;' "$desktop" || fout "het menu-item noemt text/csv niet"
+    opdracht=$(sed -n 's/^Exec=//p' "$desktop")
+    [[ "$opdracht" == "mappingomzetter %f" ]] || fout "onverwachte Exec: $opdracht"
+    metainfo=$usr/share/metainfo/$appid.metainfo.xml
+    grep -qF "<id>$appid</id>" "$metainfo" || fout "de metainfo heeft een ander id dan het menu-item"
+    grep -qF "<launchable type=\"desktop-id\">$appid.desktop</launchable>" "$metainfo" ||
+        fout "de metainfo start een ander menu-item"
+    grep -qF '<project_license>EUPL-1.2</project_license>' "$metainfo" || fout "de metainfo noemt EUPL-1.2 niet"
+    if command -v appstreamcli >/dev/null; then
+        appstreamcli validate --no-net --pedantic "$metainfo" >"$werk/appstream.log" 2>&1 ||
+            { cat "$werk/appstream.log" >&2; fout "appstreamcli keurt de metainfo af"; }
+        echo "appstreamcli: metainfo in orde"
+    else
+        overgeslagen "appstreamcli is niet geïnstalleerd"
+    fi
+
+    # The usage errors of the desktop program.
+    QT_QPA_PLATFORM=offscreen "$usr/bin/mappingomzetter" --onbekend >/dev/null 2>&1 && status=0 || status=$?
+    [[ $status == 2 ]] || fout "mappingomzetter --onbekend eindigt met $status in plaats van 2"
+    QT_QPA_PLATFORM=offscreen "$usr/bin/mappingomzetter" a.csv b.csv >/dev/null 2>&1 && status=0 || status=$?
+    [[ $status == 2 ]] || fout "mappingomzetter met twee bestanden eindigt met $status in plaats van 2"
+
+    # Opened from the file manager: the entry's command line with the file for
+    # %f, under an X server with a window manager. After start-up one click on
+    # "Converteren" converts it.
+    ontbreekt=
+    for nodig in Xvfb openbox xdotool xwininfo; do
+        command -v "$nodig" >/dev/null || ontbreekt+=" $nodig"
+    done
+    if [[ -n "$ontbreekt" ]]; then
+        overgeslagen "het programma onder X: niet geïnstalleerd:$ontbreekt"
+    else
+        nu_ms() { date +%s%3N; }
+        wachtopvenster() { # name pattern, seconds; prints the id of the visible window
+            local eind=$(($(nu_ms) + $2 * 1000)) id
+            while (($(nu_ms) < eind)); do
+                id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+                [[ -n "$id" ]] && { echo "$id"; return 0; }
+                sleep 0.05
+            done
+            return 1
+        }
+        wachttotweg() {
+            local eind=$(($(nu_ms) + $2 * 1000))
+            while (($(nu_ms) < eind)); do
+                xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+                sleep 0.05
+            done
+            return 1
+        }
+        exec 3>"$werk/scherm"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$werk/xvfb.log" 2>&1 &
+        pids+=($!)
+        exec 3>&-
+        for _ in $(seq 100); do [[ -s "$werk/scherm" ]] && break; sleep 0.05; done
+        export DISPLAY=":$(head -1 "$werk/scherm")"
+        unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR
+        openbox --startup "touch $werk/wmklaar" >"$werk/openbox.log" 2>&1 &
+        pids+=($!)
+        for _ in $(seq 200); do [[ -e "$werk/wmklaar" ]] && break; sleep 0.05; done
+        [[ -e "$werk/wmklaar" ]] || fout "openbox kwam niet op"
+
+        cp "$bron/examples/convtabelbv.csv" "$bron/examples/convtabelez.csv" "$usr/lib/mappingomzetter/"
+        invoer="$werk/mijn map/mapping.csv"
+        rm -f "$werk/mijn map/mapping OMGEZET.csv"
+        read -ra woorden <<<"$opdracht"
+        for i in "${!woorden[@]}"; do [[ ${woorden[i]} == %f ]] && woorden[i]=$invoer; done
+        PATH="$usr/bin:$PATH" "${woorden[@]}" >"$werk/programma.log" 2>&1 &
+        programma=$!
+        pids+=($programma)
+
+        wachtopvenster '^Form1$' 15 >/dev/null || fout "geen startscherm"
+        wachttotweg '^Form1$' 15 || fout "het startscherm verdwijnt niet"
+        hoofd=$(wachtopvenster '^Varnolt Merovast versie' 5) || fout "geen hoofdvenster"
+        sleep 0.5
+        read -r hx hy hh < <(xwininfo -id "$hoofd" | awk '/Absolute upper-left X/ {x=$4}
+            /Absolute upper-left Y/ {y=$4} /^ *Height:/ {h=$2} END {print x, y, h}')
+        # The button's centre: 240 + 4095/2 by 3360 + 1095/2 twips, below the menu bar.
+        xdotool mousemove $((hx + 152)) $((hy + hh - 558 + 260)) click 1
+        box=$(wachtopvenster '^Bestand gereed\.\.\.$' 15) || fout "na een klik op Converteren geen slotmelding"
+        cmp "$werk/mijn map/mapping OMGEZET.csv" "$bron/tests/installatie/verwacht-bv.csv" ||
+            fout "het geopende bestand is anders omgezet dan verwacht"
+        xdotool windowactivate --sync "$box" 2>/dev/null || true
+        xdotool key Return
+        wachttotweg '^Bestand gereed\.\.\.$' 5 || fout "de slotmelding gaat niet dicht"
+        xdotool windowactivate --sync "$hoofd" 2>/dev/null || true
+        xdotool key alt+b
+        sleep 0.3
+        xdotool key s
+        for _ in $(seq 200); do kill -0 "$programma" 2>/dev/null || break; sleep 0.05; done
+        wait "$programma" && status=0 || status=$?
+        [[ $status == 0 ]] || fout "mappingomzetter eindigt met $status na Sluit programma"
+        echo "onder X: geopend als vanuit de bestandsbeheerder, omgezet met één klik"
+    fi
+fi
 echo "installatie in orde"
