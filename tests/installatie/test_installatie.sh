@@ -243,6 +243,10 @@ if [[ -n "$venster" ]]; then
         wachtopvenster '^Form1$' 15 >/dev/null || fout "geen startscherm"
         wachttotweg '^Form1$' 15 || fout "het startscherm verdwijnt niet"
         hoofd=$(wachtopvenster '^Varnolt Merovast versie' 5) || fout "geen hoofdvenster"
+        # Under X the desktop matches the window to its entry by its class.
+        klasse=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+        xprop -id "$hoofd" WM_CLASS | grep -qF ", \"$klasse\"" ||
+            fout "WM_CLASS past niet bij StartupWMClass=$klasse: $(xprop -id "$hoofd" WM_CLASS)"
         sleep 0.5
         read -r hx hy hh < <(xwininfo -id "$hoofd" | awk '/Absolute upper-left X/ {x=$4}
             /Absolute upper-left Y/ {y=$4} /^ *Height:/ {h=$2} END {print x, y, h}')
