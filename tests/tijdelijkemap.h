@@ -1,11 +1,13 @@
 // A fresh folder per test, removed afterwards, with small file helpers.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 class Tijdelijkemap {
 public:
@@ -30,6 +32,13 @@ public:
 
     const std::filesystem::path& pad() const { return pad_; }
     std::filesystem::path operator/(const std::string& naam) const { return pad_ / naam; }
+    // The names in the folder itself, sorted.
+    std::vector<std::string> namen() const {
+        std::vector<std::string> uit;
+        for (const auto& e : std::filesystem::directory_iterator(pad_)) uit.push_back(e.path().filename().string());
+        std::sort(uit.begin(), uit.end());
+        return uit;
+    }
 
 private:
     std::filesystem::path pad_;
@@ -38,6 +47,13 @@ private:
 inline void schrijfbestand(const std::filesystem::path& pad, const std::string& inhoud) {
     std::ofstream f(pad, std::ios::binary | std::ios::trunc);
     f.write(inhoud.data(), static_cast<std::streamsize>(inhoud.size()));
+}
+
+// Whether a run's temporary file (its name ends in ".tmp") is in `map`.
+inline bool tijdelijkbestandin(const std::filesystem::path& map) {
+    for (const auto& e : std::filesystem::directory_iterator(map))
+        if (e.path().extension() == ".tmp") return true;
+    return false;
 }
 
 inline std::string leesbestand(const std::filesystem::path& pad) {

@@ -199,29 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Whether strace can trace here and hold a system call. LeakSanitizer cannot
 // work under ptrace: the sanitizer build's omzetten goes without it there.
-bool stracevertraagt() {
+bool stracevertraagt(const fs::path& map) {
     if (!fs::exists("/usr/bin/strace")) return false;
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string opties = asan ? asan : "";
     if (opties.find("detect_leaks") == std::string::npos)
         setenv("ASAN_OPTIONS", (opties.empty() ? "detect_leaks=0" : opties + ":detect_leaks=0").c_str(), 1);
-    const pid_t kind = fork();
-    if (kind == 0) {
-        const int leeg = open("/dev/null", O_WRONLY);
-        dup2(leeg, 1);
-        dup2(leeg, 2);
-        execl("/usr/bin/strace", "strace", "-f", "-qq", "-e", "inject=fsync:delay_enter=1000", "/bin/true",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return kind > 0 && waitpid(kind, &status, 0) == kind && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto u = voeruit(map, "/usr/bin/strace", {"-f", "-qq", "-e", "inject=fsync:delay_enter=1000", "/bin/true"});
+    return u && u->status == 0;
 }
 
 // After the move the folder itself is synced, so that the new name is on
 // disk when omzetten says so. Seen through strace, where it can run.
 TEST_F(Opzet, MapVastgelegdNaDeVerplaatsing) {
-    if (!stracevertraagt()) GTEST_SKIP() << "strace kan hier niet draaien";
+    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier niet draaien";
     const std::string log = (map / "strace.log").string();
     const auto u = voeruit(map.pad(), "/usr/bin/strace",
                            {"-f", "-qq", "-o", log, "-e", "trace=%file,%desc", programma, (goed / "g.csv").string()});
@@ -242,12 +233,6 @@ TEST_F(Opzet, MapVastgelegdNaDeVerplaatsing) {
     ASSERT_NE(gesynct, std::string::npos) << spoor.substr(verplaatst);
     const std::string regel = spoor.substr(gesynct, spoor.find('\n', gesynct) - gesynct);
     EXPECT_TRUE(regel.ends_with("= 0")) << regel;
-}
-
-bool tijdelijkbestandin(const fs::path& map) {
-    for (const auto& e : fs::directory_iterator(map))
-        if (e.path().extension() == ".tmp") return true;
-    return false;
 }
 
 // Ctrl+C, kill, a closed terminal: the run in progress leaves no temporary
@@ -315,7 +300,7 @@ bool wachtend(pid_t pid) {
 
 TEST_P(Bijhetafsluiten, ZegtWatWaarIs) {
     const int signalen = GetParam();
-    if (!stracevertraagt()) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     schrijfbestand(fout / "m.csv", "1000;Kas\r\n");
     schrijfbestand(fout / "m OMGEZET.csv", ouderesultaat);
     // Each fsync (of the file, then of the folder) and the move held for a second.

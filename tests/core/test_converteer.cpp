@@ -48,12 +48,6 @@ struct Omzetten : ::testing::Test {
         ADD_FAILURE() << "de run slaagde";
         return "";
     }
-    std::vector<std::string> bestandenindemap() const {
-        std::vector<std::string> uit;
-        for (const auto& e : fs::directory_iterator(map.pad())) uit.push_back(e.path().filename().string());
-        std::sort(uit.begin(), uit.end());
-        return uit;
-    }
 };
 
 TEST_F(Omzetten, VolgordeVanDeOperatiesEnDeVulbreedte) {
@@ -192,7 +186,7 @@ TEST_F(Omzetten, InvoerVerdwenenOfMap) {
     EXPECT_NE(w.find("\"" + scherm.pad + "\""), std::string::npos) << w;
     EXPECT_NE(w.find("bestaat niet"), std::string::npos) << w;
     EXPECT_FALSE(fs::exists(scherm.pad));
-    EXPECT_TRUE(bestandenindemap().empty());
+    EXPECT_TRUE(map.namen().empty());
     EXPECT_EQ(scherm.oproepen, "sp");  // refused before anything was shown
 
     fs::create_directory(map / "map.csv");
@@ -200,13 +194,13 @@ TEST_F(Omzetten, InvoerVerdwenenOfMap) {
     w = fout();
     EXPECT_NE(w.find("\"" + scherm.pad + "\""), std::string::npos) << w;
     EXPECT_NE(w.find("dit is een map"), std::string::npos) << w;
-    EXPECT_EQ(bestandenindemap(), std::vector<std::string>{"map.csv"});
+    EXPECT_EQ(map.namen(), std::vector<std::string>{"map.csv"});
 }
 
 TEST_F(Omzetten, BestaandeUitvoerWordtGeheelVervangen) {
     schrijfbestand(map / "mapping OMGEZET.csv", std::string(5000, 'o'));
     EXPECT_EQ(zetom("kort\r\n"), "kort\r\n");
-    EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    EXPECT_EQ(map.namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
 }
 
 TEST_F(Omzetten, UitvoerpadIsEenMap) {
@@ -218,7 +212,7 @@ TEST_F(Omzetten, UitvoerpadIsEenMap) {
     EXPECT_NE(w.find("\"" + (map / "mapping OMGEZET.csv").string() + "\""), std::string::npos) << w;
     EXPECT_NE(w.find("dit is een map"), std::string::npos) << w;
     EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv" / "binnen"), "blijft");
-    EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    EXPECT_EQ(map.namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
 }
 
 TEST_F(Omzetten, TeLangeRegelStoptDeRun) {
@@ -232,7 +226,7 @@ TEST_F(Omzetten, TeLangeRegelStoptDeRun) {
     EXPECT_NE(w.find("Regel 3"), std::string::npos) << w;
     EXPECT_EQ(leesbestand(map / "mapping OMGEZET.csv"), oud);
     EXPECT_EQ(leesbestand(map / "mapping.csv"), invoer);
-    EXPECT_EQ(bestandenindemap(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    EXPECT_EQ(map.namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
     EXPECT_TRUE(scherm.netjesgestopt()) << scherm.oproepen;
 
     // Without entries nothing is compared, so the same line converts.

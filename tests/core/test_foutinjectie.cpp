@@ -47,12 +47,6 @@ struct Fout : ::testing::Test {
         fs::permissions(map.pad(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
     }
-    std::vector<std::string> namen() const {
-        std::vector<std::string> uit;
-        for (const auto& e : fs::directory_iterator(map.pad())) uit.push_back(e.path().filename().string());
-        std::sort(uit.begin(), uit.end());
-        return uit;
-    }
     // The run's error, "" when it succeeded, then "\n" and the calls.
     std::string zetom() {
         std::string fout;
@@ -111,7 +105,7 @@ TEST_P(Schrijfgrens, UitvoerHeelOfNiet) {
     const std::string fout = r->substr(0, r->rfind('\n'));
     const std::string oproepen = r->substr(r->rfind('\n') + 1);
     EXPECT_EQ(leesbestand(invoer), in);
-    EXPECT_EQ(namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    EXPECT_EQ(map.namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
     if (g.slaagt) {
         EXPECT_EQ(fout, "");
         EXPECT_EQ(leesbestand(uitvoer), verwacht);
@@ -177,7 +171,7 @@ TEST_P(ZonderRechten, FoutMetNaamEnReden) {
     EXPECT_NE(fout.find("geen toegang"), std::string::npos) << fout;
     EXPECT_EQ(leesbestand(invoer), in);
     EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
-    EXPECT_EQ(namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    EXPECT_EQ(map.namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
     // Refused before anything was shown.
     EXPECT_EQ(r->substr(r->rfind('\n') + 1), "sp");
 }
@@ -249,7 +243,7 @@ TEST_P(TijdensDeRun, Gevolgen) {
     }
     EXPECT_NE(fout.find(g.fout), std::string::npos) << fout;
     EXPECT_TRUE(scherm.netjesgestopt()) << scherm.oproepen;
-    for (const auto& naam : namen()) EXPECT_EQ(naam.find(".tmp"), std::string::npos) << naam;
+    for (const auto& naam : map.namen()) EXPECT_EQ(naam.find(".tmp"), std::string::npos) << naam;
     if (fs::is_directory(uitvoer)) {
         EXPECT_EQ(leesbestand(uitvoer / "binnen"), "blijft");
     }
@@ -359,13 +353,13 @@ TEST_P(Lengtevandenaam, TijdelijkeNaamPastAltijd) {
     if (invoerlengte - 4 + 12 <= 255) {
         EXPECT_EQ(r, "\nsptbvmh");
         EXPECT_EQ(leesbestand(uitvoer), omgezet(in));
-        EXPECT_EQ(namen(), (std::vector<std::string>{uitvoer.filename().string(), naam}));
+        EXPECT_EQ(map.namen(), (std::vector<std::string>{uitvoer.filename().string(), naam}));
     } else {
         EXPECT_NE(r.find("\"" + uitvoer.string() + "\" kan niet worden aangemaakt: de naam is te lang"),
                   std::string::npos)
             << r;
         EXPECT_EQ(r.substr(r.rfind('\n') + 1), "sp");
-        EXPECT_EQ(namen(), (std::vector<std::string>{naam}));
+        EXPECT_EQ(map.namen(), (std::vector<std::string>{naam}));
     }
     EXPECT_EQ(leesbestand(invoer), in);
 }
@@ -391,7 +385,7 @@ TEST_F(Fout, MapAlleenLezenTijdensDeRun) {
     if (!r) GTEST_SKIP() << "kan niet als gewone gebruiker draaien";
     const std::string fout = r->substr(0, r->rfind('\n'));
     std::vector<std::string> tijdelijk;
-    for (const auto& naam : namen())
+    for (const auto& naam : map.namen())
         if (naam.ends_with(".tmp")) tijdelijk.push_back(naam);
     ASSERT_EQ(tijdelijk.size(), 1u) << fout;
     EXPECT_NE(fout.find("\"" + uitvoer.string() + "\" kan niet worden vervangen: geen toegang"), std::string::npos)
@@ -414,9 +408,9 @@ TEST_F(Fout, TijdelijkBestandVoorDeSignaalafhandeling) {
     {
         Uitvoerbestand uit(uitvoer, fs::perms::owner_read | fs::perms::owner_write);
         uit.schrijf("1000;Kasmiddelen\r\n", 18);
-        ASSERT_EQ(namen().size(), 2u);
+        ASSERT_EQ(map.namen().size(), 2u);
         verwijdertijdelijkbijsignaal();
-        EXPECT_EQ(namen(), (std::vector<std::string>{"mapping OMGEZET.csv"}));
+        EXPECT_EQ(map.namen(), (std::vector<std::string>{"mapping OMGEZET.csv"}));
     }
     EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
     {
@@ -427,7 +421,7 @@ TEST_F(Fout, TijdelijkBestandVoorDeSignaalafhandeling) {
     // Once in place, nothing is removed.
     schrijfbestand(map / "anders.csv", "blijft");
     verwijdertijdelijkbijsignaal();
-    EXPECT_EQ(namen(), (std::vector<std::string>{"anders.csv", "mapping OMGEZET.csv"}));
+    EXPECT_EQ(map.namen(), (std::vector<std::string>{"anders.csv", "mapping OMGEZET.csv"}));
     EXPECT_EQ(leesbestand(uitvoer), "1000;Kasmiddelen\r\n");
 }
 

@@ -21,14 +21,6 @@ namespace {
 
 QString qpad(const fs::path& p) { return QString::fromStdString(p.string()); }
 
-bool tijdelijkbestandin(const fs::path& map)
-{
-    for (const auto& e : fs::directory_iterator(map))
-        if (e.path().extension() == ".tmp")
-            return true;
-    return false;
-}
-
 // Ready for a run of the chosen file: its path shown and used, the button
 // enabled, no bar.
 void klaarmetbestand(const Venster& v, const QString& pad)
