@@ -1,6 +1,8 @@
 #include "core/vervang.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <emmintrin.h>
@@ -10,8 +12,8 @@ namespace {
 
 constexpr std::array<unsigned char, 256> maakkleinetabel() {
     std::array<unsigned char, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
-    auto paar = [&t](int groot, int klein) { t[groot] = static_cast<unsigned char>(klein); };
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+    auto paar = [&t](int groot, int klein) { t[static_cast<std::size_t>(groot)] = static_cast<unsigned char>(klein); };
     for (int b = 'A'; b <= 'Z'; ++b) paar(b, b + 32);
     for (int b = 0xC0; b <= 0xD6; ++b) paar(b, b + 32);
     for (int b = 0xD8; b <= 0xDE; ++b) paar(b, b + 32);
@@ -27,43 +29,75 @@ constexpr auto kleinetabel = maakkleinetabel();
 // The upper-case partner of a lower-case letter; other bytes map to themselves.
 constexpr std::array<unsigned char, 256> maakgrotetabel() {
     std::array<unsigned char, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
-    for (int b = 0; b < 256; ++b)
+    for (std::size_t b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
+    for (std::size_t b = 0; b < 256; ++b)
         if (kleinetabel[b] != b) t[kleinetabel[b]] = static_cast<unsigned char>(b);
     return t;
 }
 
 constexpr auto grotetabel = maakgrotetabel();
 
+inline unsigned char klein(char c) { return kleinetabel[static_cast<unsigned char>(c)]; }
+
+// Collects the rewritten line: the untouched bytes since the last
+// occurrence, then the new text, handing over to the afvoer when full.
+struct Schrijver {
+    std::string_view regel, nieuw;
+    std::string& uit;
+    Afvoer* afvoer;
+    std::size_t vanaf = 0;  // first byte of the line not yet written
+
+    void treffer(std::size_t begin, std::size_t lengte) {
+        uit.append(regel.substr(vanaf, begin - vanaf));
+        uit.append(nieuw);
+        vanaf = begin + lengte;
+        if (afvoer && uit.size() >= afvoer->drempel()) afvoer->neem(uit);
+    }
+    void slot() { uit.append(regel.substr(vanaf)); }
+};
+
+// Knuth-Morris-Pratt on folded bytes from position `i` on: linear whatever
+// the pattern, for when comparing at each candidate costs too much.
+void kmp(std::string_view regel, std::string_view oud, std::size_t i, Schrijver& s) {
+    const std::size_t m = oud.size();
+    std::vector<std::uint32_t> terug(m, 0);
+    for (std::size_t j = 1, q = 0; j < m; ++j) {
+        while (q > 0 && klein(oud[j]) != klein(oud[q])) q = terug[q - 1];
+        if (klein(oud[j]) == klein(oud[q])) ++q;
+        terug[j] = static_cast<std::uint32_t>(q);
+    }
+    for (std::size_t q = 0; i < regel.size(); ++i) {
+        const unsigned char c = klein(regel[i]);
+        while (q > 0 && klein(oud[q]) != c) q = terug[q - 1];
+        if (klein(oud[q]) == c) ++q;
+        if (q == m) {
+            s.treffer(i + 1 - m, m);
+            q = 0;  // occurrences do not overlap
+        }
+    }
+}
+
 }  // namespace
 
 unsigned char kleineletter(unsigned char byte) { return kleinetabel[byte]; }
 
-void vervangzondercase(std::string_view regel, std::string_view oud,
-                       std::string_view nieuw, std::string& uit) {
-    if (oud.empty() || oud.size() > regel.size()) {
-        uit.append(regel);
-        return;
-    }
-    std::string kleinoud(oud);
-    for (char& c : kleinoud) c = static_cast<char>(kleinetabel[static_cast<unsigned char>(c)]);
-    vervanggevouwen(regel, kleinoud, nieuw, uit);
-}
-
-void vervanggevouwen(std::string_view regel, std::string_view kleinoud,
-                     std::string_view nieuw, std::string& uit) {
+void vervangzondercase(std::string_view regel, std::string_view oud, std::string_view nieuw,
+                       std::string& uit, Afvoer* afvoer) {
     const std::size_t n = regel.size();
-    const std::size_t m = kleinoud.size();
+    const std::size_t m = oud.size();
+    Schrijver s{regel, nieuw, uit, afvoer};
     if (m == 0 || m > n) {
-        uit.append(regel);
+        s.slot();
         return;
     }
-    const unsigned char eerste = static_cast<unsigned char>(kleinoud[0]);
+    const unsigned char eerste = klein(oud[0]);
     const unsigned char groot = grotetabel[eerste];  // its partner, or itself
     const auto* r = reinterpret_cast<const unsigned char*>(regel.data());
     const std::size_t laatste = n - m;  // the last position an occurrence can start
+    // Comparing at each candidate is fastest for short texts that rarely
+    // almost match; past this many bytes compared the rest goes through kmp().
+    std::size_t tegoed = 2 * n + 64;
 
-    std::size_t vanaf = 0;  // first byte not yet copied
     std::size_t i = 0;
     while (i <= laatste) {
         // On to the next byte that folds to the first one of the pattern.
@@ -84,15 +118,19 @@ void vervanggevouwen(std::string_view regel, std::string_view kleinoud,
         while (i <= laatste && kleinetabel[r[i]] != eerste) ++i;
         if (i > laatste) break;
         std::size_t j = 1;
-        while (j < m && kleinetabel[r[i + j]] == static_cast<unsigned char>(kleinoud[j])) ++j;
+        while (j < m && kleinetabel[r[i + j]] == klein(oud[j])) ++j;
+        if (j > tegoed) {
+            kmp(regel, oud, i, s);
+            s.slot();
+            return;
+        }
+        tegoed -= j;
         if (j < m) {
             ++i;
             continue;
         }
-        uit.append(regel.substr(vanaf, i - vanaf));
-        uit.append(nieuw);
+        s.treffer(i, m);
         i += m;
-        vanaf = i;
     }
-    uit.append(regel.substr(vanaf));
+    s.slot();
 }
