@@ -6,41 +6,54 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// An entry as ranges of the table's held bytes.
+struct Bereik {
+    std::size_t oud, oudlengte;  // the line's start, the length before the ";"
+    std::size_t nieuw, nieuwlengte;
+};
+
 struct Tabel {
-    std::vector<std::pair<std::string, std::string>> ingangen;
+    std::string tekst;            // the lines that hold an entry, one after another
+    std::vector<Bereik> ingangen;
     long long weggelaten = 0;  // entries beyond the table's room
 };
 
-// Every ";" of a completed line (line feed included) makes one entry.
-void verwerkregel(const std::string& regel, std::size_t capaciteit, Tabel& tabel) {
+// Every ";" of the completed line tekst[begin ..] (line feed included) makes
+// one entry. A line that gives none is dropped again.
+void verwerkregel(Tabel& tabel, std::size_t begin, std::size_t capaciteit) {
+    const std::string_view regel = std::string_view(tabel.tekst).substr(begin);
     const long long c = static_cast<long long>(regel.size());
+    bool gehouden = false;
     for (std::size_t q = regel.find(';'); q != std::string::npos; q = regel.find(';', q + 1)) {
         if (tabel.ingangen.size() >= capaciteit) {
             ++tabel.weggelaten;
             continue;
         }
-        const long long p = static_cast<long long>(q) + 1;
         // The new text drops the line's last two bytes; a ";" just before a
         // bare line feed leaves nothing.
-        const long long lengte = c - p - 2;
-        tabel.ingangen.emplace_back(regel.substr(0, q),
-                                    lengte > 0 ? regel.substr(q + 1, static_cast<std::size_t>(lengte))
-                                               : std::string());
+        const long long lengte = c - static_cast<long long>(q) - 3;
+        tabel.ingangen.push_back({begin, q, begin + q + 1, lengte > 0 ? static_cast<std::size_t>(lengte) : 0});
+        gehouden = true;
     }
+    if (!gehouden) tabel.tekst.resize(begin);
 }
 
 Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
     Tabelopening hoe{};
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(opentabelbestand(pad, hoe), &std::fclose);
     Tabel tabel;
-    std::string regel;
+    std::size_t regelbegin = 0;  // the current line's start in tabel.tekst
+    bool vol = false;            // no room left: the rest is only counted
+    long long teveel = 0;        // entries of the current line once there is no room
     std::vector<char> blok(1 << 16);
     for (;;) {
         errno = 0;
@@ -55,34 +68,48 @@ Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
         while (begin < n) {
             const char* lf = static_cast<const char*>(std::memchr(blok.data() + begin, '\n', n - begin));
             const std::size_t eind = lf ? static_cast<std::size_t>(lf - blok.data()) + 1 : n;
-            regel.append(blok.data() + begin, eind - begin);
-            begin = eind;
-            if (lf) {
-                verwerkregel(regel, capaciteit, tabel);
-                regel.clear();
+            if (vol) {
+                // Counted for the warning; the bytes are not kept.
+                teveel += std::count(blok.data() + begin, blok.data() + eind, ';');
+                if (lf) tabel.weggelaten += std::exchange(teveel, 0);
+            } else {
+                tabel.tekst.append(blok.data() + begin, eind - begin);
+                if (lf) {
+                    verwerkregel(tabel, regelbegin, capaciteit);
+                    regelbegin = tabel.tekst.size();
+                    vol = tabel.ingangen.size() >= capaciteit;
+                }
             }
+            begin = eind;
         }
     }
     // Bytes after the last line feed form no line.
+    tabel.tekst.resize(regelbegin);
     return tabel;
 }
-
 void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capaciteit,
              int16_t& aantal, Declaraties& store, std::vector<std::string>& waarschuwingen) {
     const fs::path pad = map / naam;
     Tabel tabel;
+    std::string_view tekst;
     try {
         tabel = leestabel(pad, static_cast<std::size_t>(capaciteit));
+        tekst = store.houd(std::move(tabel.tekst));
     } catch (const Bestandsfout& fout) {
         waarschuwingen.push_back(std::string(fout.what()) + " De tabel blijft leeg.");
         aantal = 0;
         return;
+    } catch (const std::bad_alloc&) {
+        waarschuwingen.push_back("De conversietabel \"" + utf8vanpad(pad) +
+                                 "\" past niet in het geheugen. De tabel blijft leeg.");
+        aantal = 0;
+        return;
     }
     int16_t k = 0;
-    for (auto& [oud, nieuw] : tabel.ingangen) {
+    for (const Bereik& b : tabel.ingangen) {
         ++k;
-        store.oud.at(static_cast<std::size_t>(offset + k)) = std::move(oud);
-        store.nieuw.at(static_cast<std::size_t>(offset + k)) = std::move(nieuw);
+        store.oud.at(static_cast<std::size_t>(offset + k)) = tekst.substr(b.oud, b.oudlengte);
+        store.nieuw.at(static_cast<std::size_t>(offset + k)) = tekst.substr(b.nieuw, b.nieuwlengte);
     }
     aantal = k;
     if (tabel.weggelaten > 0)

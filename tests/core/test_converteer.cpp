@@ -26,8 +26,7 @@ struct Omzetten : ::testing::Test {
         int k = 0;
         for (auto& [o, n] : ingangen) {
             ++k;
-            store->oud.at(offset + k) = o;
-            store->nieuw.at(offset + k) = n;
+            store->zet(static_cast<std::size_t>(offset + k), o, n);
         }
         (offset == offsetbv ? store->aantalbv : store->aantalez) = static_cast<int16_t>(k);
     }
