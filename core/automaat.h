@@ -1,0 +1,97 @@
+// An Aho-Corasick automaton over the old texts of a table: for a text, the
+// lowest entry whose old text occurs in it, in one pass.
+#pragma once
+
+#include "core/regelhulp.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Built from entries 1 .. n of a table, each with a non-empty old text.
+// Building costs time and memory linear in the bytes of the table lines the
+// old texts come from (the old texts of one line, each a prefix of the
+// next, are walked once), never in the sum of their lengths.
+//
+// Small automata are stored dense: a cell per state and class of bytes that
+// no old text tells apart, so that a step is one load. Larger ones keep the
+// trie sparse, about 8 bytes per state: the first child of a state is the
+// state after it, states with more children are looked up in a side table,
+// and missing edges follow failure links (at most two steps per byte, on
+// average, whatever the table).
+class Automaat {
+public:
+    explicit Automaat(const std::vector<Ingang>& ingangen);
+
+    // The lowest entry (1-based) whose old text occurs in `tekst`, or 0.
+    int kleinste(std::string_view tekst) const;
+    // Per line of the stretch, the lowest entry whose old text occurs in
+    // it, appended for the lines with one. Sound when no old text holds a
+    // line feed before its last byte: then no occurrence spans two lines.
+    void zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const;
+
+    bool dicht() const { return !smal_.empty() || !breed_.empty(); }
+    std::size_t toestanden() const { return toestanden_; }
+
+private:
+    static constexpr std::uint32_t geen = 0xFFFFFFFFu;
+
+    struct Knoop {
+        std::uint32_t terug = 0;  // failure link
+        std::uint16_t beste = 0;  // lowest entry along its dictionary links, 0 for none
+        std::uint8_t teken = 0;   // the byte on the edge into it
+        std::uint8_t vlag = 0;    // heeftkind | vertakt
+    };
+    static constexpr std::uint8_t heeftkind = 1;  // its first child is the next state
+    static constexpr std::uint8_t vertakt = 2;    // it has more: see takken_
+
+    struct Tak {
+        std::uint32_t knoop = geen;   // geen: a free place
+        std::uint32_t begin = 0;      // its children in tekens_/doelen_, by byte
+        std::uint32_t aantal = 0;
+        std::uint32_t rij = geen;     // a full row in rijen_, for many children
+    };
+
+    std::uint32_t kind(std::uint32_t s, unsigned char c) const;
+    std::uint32_t stap(std::uint32_t s, unsigned char c) const {
+        for (;;) {
+            if (s == 0) return wortel_[c];
+            const std::uint32_t u = kind(s, c);
+            if (u != geen) return u;
+            s = knopen_[s].terug;
+        }
+    }
+    const Tak& tak(std::uint32_t s) const;
+    void bouwdicht(const std::vector<std::uint32_t>& volgorde);
+
+    template <typename Cel>
+    int kleinstedicht(const Cel* t, std::string_view tekst) const;
+    template <typename Cel>
+    void scan(const Cel* t, const unsigned char* begin, const unsigned char* einde, std::size_t staat,
+              std::vector<std::pair<std::size_t, int>>& uit) const;
+    template <typename Cel>
+    void scanvier(const Cel* t, const unsigned char* const* begin, const unsigned char* const* einde,
+                  std::vector<std::pair<std::size_t, int>>* uit) const;
+    void zoekdicht(std::string_view regels, std::vector<Regeltreffer>& treffers) const;
+
+    std::size_t toestanden_ = 0;
+
+    // Sparse.
+    std::vector<Knoop> knopen_;
+    std::array<std::uint32_t, 256> wortel_{};  // the start's next state per byte
+    std::vector<Tak> takken_;                  // open addressing on the state
+    std::vector<std::uint8_t> tekens_;
+    std::vector<std::uint32_t> doelen_;
+    std::vector<std::uint32_t> rijen_;         // 256 per row, geen for no child
+
+    // Dense: the next state is cel[kolom_[byte] + state]; class 0, the bytes
+    // in no old text, leads every state back to the start (0). States that
+    // carry an entry are numbered from the power of two `drempel_` on.
+    std::array<std::uint32_t, 256> kolom_{};
+    std::vector<std::uint16_t> smal_;
+    std::vector<std::uint32_t> breed_;
+    std::uint32_t drempel_ = 1;
+    std::vector<int> bestedicht_;
+};

@@ -1,0 +1,3 @@
+#include "core/stopverzoek.h"
+
+volatile std::sig_atomic_t stopverzoek = 0;

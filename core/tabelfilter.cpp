@@ -1,0 +1,257 @@
+#include "core/tabelfilter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+// The filter needs AVX2, asked of the processor at run time.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define TABELFILTER_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// Shorter windows let too much through to be worth a pass of their own.
+constexpr std::size_t minfilterbreedte = 3;
+constexpr std::size_t filtergroepen = 8;
+
+// A group of beginnings while the filter is built: per byte of the window,
+// the low and the high halves that occur there, one bit each.
+struct Filtergroep {
+    std::array<std::uint16_t, Tabelfilter::maxbreedte> laag{}, hoog{};
+
+    void voegtoe(std::string_view w) {
+        for (std::size_t j = 0; j < w.size(); ++j) {
+            const unsigned char c = static_cast<unsigned char>(w[j]);
+            laag[j] = static_cast<std::uint16_t>(laag[j] | 1u << (c & 15));
+            hoog[j] = static_cast<std::uint16_t>(hoog[j] | 1u << (c >> 4));
+        }
+    }
+    Filtergroep met(const Filtergroep& ander) const {
+        Filtergroep g;
+        for (int j = 0; j < Tabelfilter::maxbreedte; ++j) {
+            g.laag[j] = static_cast<std::uint16_t>(laag[j] | ander.laag[j]);
+            g.hoog[j] = static_cast<std::uint16_t>(hoog[j] | ander.hoog[j]);
+        }
+        return g;
+    }
+    // The share of windows of evenly spread bytes that the group lets through.
+    double doorlaat(int breedte) const {
+        double d = 1;
+        for (int j = 0; j < breedte; ++j)
+            d *= static_cast<double>(std::popcount(laag[j]) * std::popcount(hoog[j])) / 256.0;
+        return d;
+    }
+};
+
+constexpr std::uint64_t hashfactor = 0x9E3779B97F4A7C15ULL;
+
+#ifdef TABELFILTER_AVX2
+// The sum of the byte lanes' tallies; they start again from 0.
+__attribute__((target("avx2"))) std::size_t telop(__m256i& tal) {
+    const __m256i som = _mm256_sad_epu8(tal, _mm256_setzero_si256());
+    tal = _mm256_setzero_si256();
+    return static_cast<std::size_t>(_mm256_extract_epi64(som, 0) + _mm256_extract_epi64(som, 1) +
+                                    _mm256_extract_epi64(som, 2) + _mm256_extract_epi64(som, 3));
+}
+#endif
+
+}  // namespace
+
+Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen) {
+    const std::size_t aantal = ingangen.size();
+    if (aantal == 0) return;
+#ifdef TABELFILTER_AVX2
+    if (!__builtin_cpu_supports("avx2")) return;
+#else
+    return;
+#endif
+    std::size_t kortst = std::numeric_limits<std::size_t>::max();
+    for (std::size_t k = 0; k < aantal; ++k) kortst = std::min(kortst, ingangen[k].oud.size());
+    if (kortst < minfilterbreedte) return;
+    const int m = static_cast<int>(std::min<std::size_t>(kortst, maxbreedte));
+    // One group per first byte to begin with; then, while there are more
+    // groups than bits, the two that together let through least are merged.
+    std::vector<Filtergroep> groepen;
+    std::array<int, 256> groepvan;
+    groepvan.fill(-1);
+    for (std::size_t k = 0; k < aantal; ++k) {
+        const std::string_view w = ingangen[k].oud.substr(0, static_cast<std::size_t>(m));
+        int& g = groepvan[static_cast<unsigned char>(w[0])];
+        if (g < 0) {
+            g = static_cast<int>(groepen.size());
+            groepen.emplace_back();
+        }
+        groepen[static_cast<std::size_t>(g)].voegtoe(w);
+    }
+    const std::size_t n = groepen.size();
+    std::vector<double> meer(n * n);  // what merging groups a and b adds
+    std::vector<bool> weg(n, false);
+    auto meerkosten = [&](std::size_t a, std::size_t b) {
+        return groepen[a].met(groepen[b]).doorlaat(m) - groepen[a].doorlaat(m) - groepen[b].doorlaat(m);
+    };
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1; b < n; ++b) meer[a * n + b] = meerkosten(a, b);
+    for (std::size_t over = n; over > filtergroepen; --over) {
+        std::size_t x = 0, y = 0;
+        double minst = std::numeric_limits<double>::max();
+        for (std::size_t a = 0; a < n; ++a) {
+            if (weg[a]) continue;
+            for (std::size_t b = a + 1; b < n; ++b)
+                if (!weg[b] && meer[a * n + b] < minst) minst = meer[a * n + b], x = a, y = b;
+        }
+        groepen[x] = groepen[x].met(groepen[y]);
+        weg[y] = true;
+        for (std::size_t a = 0; a < n; ++a)
+            if (!weg[a] && a != x) meer[std::min(a, x) * n + std::max(a, x)] = meerkosten(std::min(a, x), std::max(a, x));
+    }
+
+    int bit = 0;
+    for (std::size_t g = 0; g < n; ++g) {
+        if (weg[g]) continue;
+        for (int j = 0; j < m; ++j)
+            for (int x = 0; x < 16; ++x) {
+                if (groepen[g].laag[j] >> x & 1) laag_[j][x] |= static_cast<std::uint8_t>(1u << bit);
+                if (groepen[g].hoog[j] >> x & 1) hoog_[j][x] |= static_cast<std::uint8_t>(1u << bit);
+            }
+        ++bit;
+    }
+
+    // The beginnings for looking up, each with its old texts in entry order.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> paren;  // beginning, entry index
+    for (std::size_t k = 0; k < aantal; ++k) {
+        std::uint64_t w = 0;
+        for (int j = 0; j < m; ++j)
+            w |= std::uint64_t{static_cast<unsigned char>(ingangen[k].oud[static_cast<std::size_t>(j)])} << (8 * j);
+        paren.emplace_back(w, static_cast<std::uint32_t>(k));
+    }
+    std::sort(paren.begin(), paren.end());
+    std::size_t plaatsen = 16;
+    int verschuiving = 60;
+    while (plaatsen < 2 * paren.size()) plaatsen *= 2, --verschuiving;
+    plekken_.assign(plaatsen, {0, 0, 0});
+    verschuiving_ = verschuiving;
+    for (std::size_t i = 0; i < paren.size();) {
+        const std::uint64_t w = paren[i].first;
+        std::size_t p = static_cast<std::size_t>((w * hashfactor) >> verschuiving);
+        while (plekken_[p].aantal) p = (p + 1) & (plaatsen - 1);
+        plekken_[p] = {w, static_cast<std::uint32_t>(kandidaten_.size()), 0};
+        for (; i < paren.size() && paren[i].first == w; ++i) {
+            const std::string_view oud = ingangen[paren[i].second].oud;
+            kandidaten_.push_back({paren[i].second + 1, oud});
+            ++plekken_[p].aantal;
+        }
+    }
+    breedte_ = m;
+}
+
+
+bool Tabelfilter::doorgelaten(const unsigned char* w) const {
+    unsigned groepen = 0xff;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(breedte_); ++j)
+        groepen &= laag_[j][w[j] & 15] & hoog_[j][w[j] >> 4];
+    return groepen != 0;
+}
+
+// Every occurrence of an old text begins at a window that passes, so the
+// lowest entry among the old texts found at those windows is the line's.
+template <int M>
+#ifdef TABELFILTER_AVX2
+__attribute__((target("avx2")))
+#endif
+bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t tegoed,
+                       std::size_t& regelaantal) const {
+    const char* basis = regels.data();
+    const auto* u = reinterpret_cast<const unsigned char*>(basis);
+    const std::size_t n = regels.size();
+    Regelkeuze keuze(regels, treffers);
+    std::size_t e = 0;  // the end of the line at the window looked up last
+    bool op = false;
+    auto vanaf = [&](std::size_t q) {
+        if (q >= e) {
+            const void* lf = std::memchr(basis + q, '\n', n - q);
+            e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - basis) + 1 : n;
+        }
+        std::uint64_t w = 0;
+        for (std::size_t j = 0; j < M; ++j) w |= std::uint64_t{u[q + j]} << (8 * j);
+        const std::size_t masker = plekken_.size() - 1;
+        std::size_t i = static_cast<std::size_t>((w * hashfactor) >> verschuiving_);
+        while (plekken_[i].aantal && plekken_[i].begin != w) i = (i + 1) & masker;
+        const Plek& plek = plekken_[i];
+        const int beste = keuze.beste(q);
+        for (std::uint32_t c = plek.eerste; c < plek.eerste + plek.aantal; ++c) {
+            const Kandidaat& k = kandidaten_[c];
+            if (beste && static_cast<int>(k.nummer) >= beste) break;
+            const std::size_t lengte = k.oud.size();
+            const bool past = lengte <= e - q;
+            // Each compare counts as the whole old text, a bound on its cost.
+            const std::size_t kosten = 8 + (past ? lengte : 0);
+            if (tegoed < kosten) {
+                op = true;
+                return;
+            }
+            tegoed -= kosten;
+            if (past && std::memcmp(u + q + M, k.oud.data() + M, lengte - M) == 0) {
+                keuze.meld(q, static_cast<int>(k.nummer));
+                break;
+            }
+        }
+    };
+    std::size_t i = 0;
+    regelaantal = 0;
+#ifdef TABELFILTER_AVX2
+    // Line feeds are tallied per byte lane (each compare gives -1), summed
+    // before a lane could pass 255.
+    const __m256i lf = _mm256_set1_epi8('\n');
+    __m256i tal = _mm256_setzero_si256();
+    int rondes = 0;
+    __m256i laag[M], hoog[M];
+    for (std::size_t j = 0; j < M; ++j) {
+        laag[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(laag_[j].data())));
+        hoog[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hoog_[j].data())));
+    }
+    const __m256i vier = _mm256_set1_epi8(0x0f);
+    const __m256i nul = _mm256_setzero_si256();
+    for (; i + 32 + M - 1 <= n; i += 32) {
+        __m256i groepen = _mm256_set1_epi8(-1);
+        const __m256i eerste = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i));
+        tal = _mm256_sub_epi8(tal, _mm256_cmpeq_epi8(eerste, lf));
+        if (++rondes == 255) {
+            regelaantal += telop(tal);
+            rondes = 0;
+        }
+        for (std::size_t j = 0; j < M; ++j) {
+            const __m256i x = j == 0 ? eerste : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i + j));
+            const __m256i l = _mm256_shuffle_epi8(laag[j], _mm256_and_si256(x, vier));
+            const __m256i h = _mm256_shuffle_epi8(hoog[j], _mm256_and_si256(_mm256_srli_epi16(x, 4), vier));
+            groepen = _mm256_and_si256(groepen, _mm256_and_si256(l, h));
+        }
+        unsigned masker = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(groepen, nul)));
+        for (; masker; masker &= masker - 1) {
+            vanaf(i + static_cast<std::size_t>(__builtin_ctz(masker)));
+            if (op) return false;
+        }
+    }
+    regelaantal += telop(tal);
+#endif
+    regelaantal += telregels(basis + i, basis + n);
+    for (; i + M <= n; ++i)
+        if (doorgelaten(u + i)) {
+            vanaf(i);
+            if (op) return false;
+        }
+    return true;
+}
+
+bool Tabelfilter::zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t tegoed,
+                             std::size_t& regelaantal) const {
+    switch (breedte_) {
+    case 3: return scan<3>(regels, treffers, tegoed, regelaantal);
+    case 4: return scan<4>(regels, treffers, tegoed, regelaantal);
+    case 5: return scan<5>(regels, treffers, tegoed, regelaantal);
+    default: return scan<6>(regels, treffers, tegoed, regelaantal);
+    }
+}
