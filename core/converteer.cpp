@@ -2,6 +2,7 @@
 
 #include "core/bestanden.h"
 #include "core/functies.h"
+#include "core/stopverzoek.h"
 #include "core/tabelzoeker.h"
 #include "core/vervang.h"
 
@@ -32,6 +33,24 @@ std::vector<Ingang> kiestabel(const Declaraties& store, int offset, int aantal) 
         ingangen.push_back({store.oud.at(slot), store.nieuw.at(slot)});
     }
     return ingangen;
+}
+
+bool zelfdeteksten(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
+
+// The matcher for the chosen table, built at its first run and kept with the
+// store for later runs, a batch of files or the window's next click, while
+// the table's slots view the same bytes (and so the same texts) as then.
+std::shared_ptr<const Tabelzoeker> zoekervoor(Declaraties& store, bool bv, int offset, int aantal) {
+    std::shared_ptr<const Tabelzoeker>& bewaard = store.zoekers[bv ? 0 : 1];
+    std::vector<Ingang> ingangen = kiestabel(store, offset, aantal);
+    if (bewaard && std::equal(ingangen.begin(), ingangen.end(), bewaard->ingangen().begin(),
+                              bewaard->ingangen().end(), [](const Ingang& x, const Ingang& y) {
+                                  return zelfdeteksten(x.oud, y.oud) && zelfdeteksten(x.nieuw, y.nieuw);
+                              }))
+        return bewaard;
+    bewaard.reset();  // the old one's memory first
+    bewaard = std::make_shared<const Tabelzoeker>(std::move(ingangen));
+    return bewaard;
 }
 
 struct Blok {
@@ -78,11 +97,41 @@ private:
     std::uint64_t laatste_ = 0;
 };
 
+// Takes a rewritten line's output into the file whenever it has grown to a
+// block, so that new texts that make a line very long never make it whole.
+class Naaruitvoer : public Afvoer {
+public:
+    explicit Naaruitvoer(Uitvoerbestand& uit) : Afvoer(blokgrootte), uit_(uit) {}
+    void neem(std::string& uit) override {
+        kijkofgestopt();
+        uit_.schrijf(uit.data(), uit.size());
+        uit.clear();
+    }
+
+private:
+    Uitvoerbestand& uit_;
+};
+
 class Omzetting {
 public:
     Omzetting(const Tabelzoeker& zoeker, Uitvoerbestand& uit, const std::string& invoer)
-        : zoeker_(zoeker), uit_(uit), invoer_(invoer) {
+        : zoeker_(zoeker), uit_(uit), invoer_(invoer), afvoer_(uit) {
         buffer_.reserve(blokgrootte + blokgrootte / 4);
+        // Entry 1 is always tried first: from this length on `bevat`
+        // overflows on it, whatever the rest of the line holds.
+        if (!zoeker_.ingangen().empty())
+            regelgrens_ = static_cast<std::size_t>(maxstartposities) + zoeker_.ingang(1).oud.size();
+    }
+
+    // The length from which a line is certain to overflow, or 0 for none.
+    std::size_t regelgrens() const { return regelgrens_; }
+
+    // The run stops at a line that has reached regelgrens() bytes before its
+    // end was read: the overflow error, at once.
+    [[noreturn]] void telang(std::size_t gelezen) const {
+        throw Conversiefout("Regel " + std::to_string(regelnummer_ + 1) + " van \"" + invoer_ +
+                            "\" is te lang om te vergelijken met de conversietabel (ten minste " +
+                            std::to_string(gelezen) + " tekens). Er is niets geschreven.");
     }
 
     // One whole line, its line feed included (the last line may lack one).
@@ -97,7 +146,7 @@ public:
                                 std::to_string(r.size()) + " tekens). Er is niets geschreven.");
         }
         if (k > 0) {
-            zoeker_.vervang(r, k, buffer_);
+            zoeker_.vervang(r, k, buffer_, &afvoer_);
         } else {
             buffer_.append(r);
         }
@@ -128,7 +177,7 @@ public:
             const Regeltreffer& t = treffers_[i];
             if (i + vooruit < treffers_.size()) zoeker_.haalvooraf(treffers_[i + vooruit].nummer);
             kopieer(p, begin + t.begin, begin, voor, voortgang);
-            zoeker_.vervang(std::string_view(begin + t.begin, t.lengte), t.nummer, buffer_);
+            zoeker_.vervang(std::string_view(begin + t.begin, t.lengte), t.nummer, buffer_, &afvoer_);
             p = begin + t.begin + t.lengte;
             if (buffer_.size() >= blokgrootte) leeg();
             voortgang.bereikt(voor + static_cast<std::uint64_t>(p - begin));
@@ -171,13 +220,35 @@ private:
     const Tabelzoeker& zoeker_;
     Uitvoerbestand& uit_;
     const std::string& invoer_;  // named in the overflow error, as several files may be run
+    Naaruitvoer afvoer_;
     std::string buffer_;
     std::vector<Regeltreffer> treffers_;
     std::uint64_t regelnummer_ = 0;
+    std::size_t regelgrens_ = 0;
 };
+
+// With no entries every byte is copied: blocks go out as they were read,
+// whatever their lines. The widths are set where the run line by line sets
+// them: at the first line end that reaches each step, and at the block's end.
+void kopieerdoor(const char* blok, std::size_t n, std::uint64_t voor, Voortgang& voortgang, Uitvoerbestand& uit) {
+    for (;;) {
+        const std::uint64_t v = voortgang.volgende();
+        if (v > voor + n) break;
+        const std::size_t x = v > voor ? static_cast<std::size_t>(v - voor - 1) : 0;  // byte number v
+        const void* lf = std::memchr(blok + x, '\n', n - x);
+        if (!lf) break;
+        voortgang.bereikt(voor + static_cast<std::uint64_t>(static_cast<const char*>(lf) - blok) + 1);
+    }
+    uit.schrijf(blok, n);
+    voortgang.bereikt(voor + n);
+}
 
 std::string foutbijbestand(const std::string& pad, const char* reden) {
     return "Het bestand \"" + pad + "\" kan niet worden gelezen: " + reden + ". Er is niets geschreven.";
+}
+
+std::string geheugenfout(const std::string& pad) {
+    return "Het bestand \"" + pad + "\" kan niet worden omgezet: er is niet genoeg geheugen vrij. Er is niets geschreven.";
 }
 
 // A temporary file that could not be removed is named in the message.
@@ -212,8 +283,8 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
     const std::string invoer = scherm.gekozenpad();
     const std::string uitvoer = uitvoerpad(invoer);
 
-    const Tabelzoeker zoeker(kiestabel(store, offset, store.aantal));
     try {
+        const std::shared_ptr<const Tabelzoeker> zoeker = zoekervoor(store, bv, offset, store.aantal);
         Invoerbestand in(padvanutf8(invoer));
         Uitvoerbestand uit(padvanutf8(uitvoer), in.rechten());
         const std::uint64_t lengte = in.lengte();
@@ -221,17 +292,31 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
         scherm.toonvoortgang();
         try {
             Voortgang voortgang(scherm, lengte);
-            Omzetting omzetting(zoeker, uit, invoer);
+            Omzetting omzetting(*zoeker, uit, invoer);
+            const bool zoeken = !zoeker->ingangen().empty();
+            const std::size_t grens = omzetting.regelgrens();
             const Blok blok;
-            std::string rest;  // a line begun in an earlier block
+            std::string rest;  // a line begun in an earlier block, never grens bytes long
+            // Appends [a, b) to the line begun; a line that reaches the bound
+            // stops the run before it is held any longer.
+            auto verleng = [&](const char* a, const char* b) {
+                const std::size_t erbij = static_cast<std::size_t>(b - a);
+                if (rest.size() + erbij >= grens) omzetting.telang(rest.size() + erbij);
+                rest.append(a, b);
+            };
             std::uint64_t gelezen = 0;
             // To the end, whatever the size said.
             for (std::size_t n; (n = in.lees(blok.data(), blok.size())) != 0;) {
+                if (!zoeken) {
+                    kopieerdoor(blok.data(), n, gelezen, voortgang, uit);
+                    gelezen += n;
+                    continue;
+                }
                 const char* begin = blok.data();
                 const char* einde = begin + n;
                 if (!rest.empty()) {
                     const char* lf = static_cast<const char*>(std::memchr(begin, '\n', n));
-                    rest.append(begin, lf ? lf + 1 : einde);
+                    verleng(begin, lf ? lf + 1 : einde);
                     begin = lf ? lf + 1 : einde;
                     if (lf) {
                         omzetting.regel(rest);
@@ -243,7 +328,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
                     omzetting.regels(begin, lf + 1, gelezen + static_cast<std::uint64_t>(begin - blok.data()), voortgang);
                     begin = lf + 1;
                 }
-                rest.append(begin, einde);
+                verleng(begin, einde);
                 gelezen += n;
                 voortgang.bereikt(gelezen);
             }
@@ -259,12 +344,19 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
         } catch (const Bestandsfout& fout) {
             scherm.verbergvoortgang();
             throw Conversiefout(metrest(fout.what(), uit.ruimop()));
+        } catch (const std::bad_alloc&) {
+            // The run's buffers are freed by now, so the message can be made.
+            scherm.verbergvoortgang();
+            throw Conversiefout(metrest(geheugenfout(invoer), uit.ruimop()));
         } catch (...) {
             scherm.verbergvoortgang();
             throw;
         }
     } catch (const Bestandsfout& fout) {
         throw Conversiefout(fout.what());
+    } catch (const std::bad_alloc&) {
+        // Building the matcher or opening the files: no temporary file is left by then.
+        throw Conversiefout(geheugenfout(invoer));
     }
     scherm.slotmelding();
     scherm.verbergvoortgang();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <forward_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,8 @@ inline constexpr int16_t offsetbv = 0;        // entry k of the BV table is slot
 inline constexpr int16_t offsetez = 1999;     // entry k of the EZ table is slot 1999 + k
 inline constexpr int16_t capaciteitbv = 1999; // slot 2000 belongs to the EZ table
 inline constexpr int16_t capaciteitez = 2001; // slot 4000 is the last one
+
+class Tabelzoeker;
 
 // A slot's text is a range of the bytes of a table line: the entries of a
 // line with many ";" share that line's bytes instead of each holding a copy.
@@ -35,6 +38,10 @@ struct Declaraties {
         oud.at(slot) = houd(std::string(o));
         nieuw.at(slot) = houd(std::string(n));
     }
+
+    // The matcher last built for each table (BV, EZ), reused by later runs
+    // while that table's slots still view the same bytes.
+    std::array<std::shared_ptr<const Tabelzoeker>, 2> zoekers;
 };
 
 // The one program-wide store; tests make their own fresh Declaraties instead.
