@@ -1,6 +1,8 @@
 #include "core/tabelzoeker.h"
 
+#include "core/automaat.h"
 #include "core/converteer.h"
+#include "core/laadtabellen.h"
 #include "core/functies.h"
 #include "core/vervang.h"
 #include "tests/opnamescherm.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -396,6 +399,286 @@ TEST_F(Differentieel, ConversieZoalsRegelVoorRegel) {
         }
         EXPECT_EQ(scherm.vulbreedtes, breedtes);
     }
+}
+
+
+// Tables the random ones above rarely are, each loaded from a table file as
+// the program loads it (so the entries of one line view the same bytes):
+// old texts that share long prefixes with each other and with every line,
+// very long old texts (too many states for the dense form), old texts inside
+// one another, texts of one or two bytes with high bytes and case variants,
+// and one table line holding many ";". Per table, single lines (a few around
+// the overflow bound) and a stretch of lines are matched and rewritten as
+// the ordered loop and the plain replacement do.
+struct Tegendraads {
+    const char* naam;
+    std::function<std::string(std::mt19937_64&)> tabelbestand;
+    // A line without its end, from the table's old texts.
+    std::function<std::string(std::mt19937_64&, const std::vector<Ingang>&)> regel;
+    bool ijl = false;  // the automaton is built in its sparse form
+};
+
+std::size_t tot(std::mt19937_64& t, std::size_t n) { return static_cast<std::size_t>(t() % n); }
+
+std::string cijfers(std::mt19937_64& t, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('0' + tot(t, 10));
+    return s;
+}
+
+// Bytes of any value but the line feed and ";", which the table file gives meaning.
+std::string willekeurig(std::mt19937_64& t, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = static_cast<char>(tot(t, 256));
+        if (c == '\n' || c == ';') c = '\xe9';
+        s += c;
+    }
+    return s;
+}
+
+std::string tweeletters(std::mt19937_64& t, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += "ab"[tot(t, 2)];
+    return s;
+}
+
+// A piece of one of the old texts: a prefix, a middle or the whole.
+std::string stukvan(std::mt19937_64& t, const std::vector<Ingang>& tabel) {
+    const std::string_view o = tabel[tot(t, tabel.size())].oud;
+    if (o.empty()) return {};
+    const std::size_t b = tot(t, 3) == 0 ? tot(t, o.size()) : 0;
+    const std::size_t l = tot(t, 3) == 0 ? o.size() - b : tot(t, o.size() - b + 1);
+    return std::string(o.substr(b, l));
+}
+
+const Tegendraads tegendraadse[] = {
+    {"gedeeldvoorvoegsel",
+     [](std::mt19937_64& t) {
+         static const char* namen[] = {"", " huur", " energie", " onderhoud", " schoonmaak"};
+         std::string f;
+         for (int k = 0; k < 1999; ++k)
+             f += "Kosten huisvesting 44" + cijfers(t, 2) + "." + cijfers(t, 2) + namen[tot(t, 5)] + ";B" +
+                  cijfers(t, 5) + "\r\n";
+         return f;
+     },
+     [](std::mt19937_64& t, const std::vector<Ingang>& tabel) {
+         std::string r = "\"" + cijfers(t, 5) + "\";\"";
+         r += tot(t, 3) ? "Kosten huisvesting 44" + cijfers(t, 2) + (tot(t, 2) ? "," : ".") + cijfers(t, 1)
+                        : std::string(tabel[tot(t, tabel.size())].oud);
+         return r + "\";\"" + cijfers(t, 4) + "," + cijfers(t, 2) + "\";\"kosten HUISVESTING 44\"";
+     }},
+    {"aaaslotb",
+     [](std::mt19937_64& t) {
+         std::string f;
+         for (int k = 0; k < 60; ++k) f += std::string(200 + tot(t, 400), 'a') + "b" + cijfers(t, 5) + ";x\r\n";
+         return f;
+     },
+     [](std::mt19937_64& t, const std::vector<Ingang>& tabel) {
+         std::string r(tot(t, 2000), 'a');
+         if (tot(t, 4) == 0) r += std::string(tabel[tot(t, tabel.size())].oud).substr(tot(t, 100));
+         else if (tot(t, 2)) r += "b" + cijfers(t, 5);
+         return r;
+     }},
+    // Mostly two letters, so that failure links reach deep into other old
+    // texts; every byte value occurs somewhere, so the dense form is too big.
+    {"langetweeletters",
+     [](std::mt19937_64& t) {
+         std::string f = willekeurig(t, 600) + ";x\r\n";
+         for (int k = 0; k < 30; ++k) {
+             std::string o = tweeletters(t, 1500 + tot(t, 2500));
+             o[tot(t, o.size())] = willekeurig(t, 1)[0];
+             f += o + ";" + willekeurig(t, tot(t, 20)) + "\r\n";
+         }
+         return f;
+     },
+     [](std::mt19937_64& t, const std::vector<Ingang>& tabel) {
+         std::string r = tweeletters(t, tot(t, 50));
+         for (std::size_t i = tot(t, 4); i > 0; --i) r += stukvan(t, tabel) + tweeletters(t, tot(t, 5));
+         return r;
+     },
+     true},
+    {"ingenesteld",
+     [](std::mt19937_64& t) {
+         std::string f;
+         for (int k = 0; k < 40; ++k) {
+             std::string o;
+             for (std::size_t i = 1 + tot(t, 12); i > 0; --i) o += "ab"[tot(t, 2)];
+             f += o + ";" + (tot(t, 2) ? o + o : "") + "\r\n";
+         }
+         return f + "aaaaaaaa;8\r\naaaa;4\r\naa;2\r\na;1\r\n";
+     },
+     [](std::mt19937_64& t, const std::vector<Ingang>&) {
+         std::string r;
+         for (std::size_t i = tot(t, 60); i > 0; --i) r += "abAB"[tot(t, tot(t, 5) ? 2 : 4)];
+         return r;
+     }},
+    {"kortenhoog",
+     [](std::mt19937_64& t) {
+         static const char* teksten[] = {"\xe9", "\xc9", "Ab", "aB", "\xff\x9f", "\x9f", "\x8a\x9a", "\x80", "e\xe9"};
+         std::string f;
+         for (int k = 0; k < 25; ++k) f += std::string(teksten[tot(t, 9)]) + ";" + teksten[tot(t, 9)] + "\r\n";
+         return f;
+     },
+     [](std::mt19937_64& t, const std::vector<Ingang>&) {
+         static const char tekens[] = {'a', 'A', 'b', 'B', 'e', '\xe9', '\xc9', '\xff', '\x9f', '\x8a', '\x9a', '\x80', ' '};
+         std::string r;
+         for (std::size_t i = tot(t, 30); i > 0; --i) r += tekens[tot(t, sizeof tekens)];
+         return r;
+     }},
+    {"eenregelveelpuntkomma",
+     [](std::mt19937_64& t) {
+         std::string f;
+         for (int k = 0; k < 1500; ++k) f += (k ? ";" : "") + cijfers(t, 1 + tot(t, 4));
+         return f + ";\r\n";
+     },
+     [](std::mt19937_64& t, const std::vector<Ingang>& tabel) {
+         std::string r = cijfers(t, tot(t, 6));
+         if (tot(t, 2)) r += std::string(tabel[tot(t, 40)].oud);
+         return r + cijfers(t, tot(t, 6));
+     }},
+};
+
+TEST(TegendraadseTabellen, ZoalsDeGewoneLus) {
+    std::mt19937_64 toeval(20261222);
+    for (const Tegendraads& g : tegendraadse) {
+        SCOPED_TRACE(g.naam);
+        Tijdelijkemap map;
+        schrijfbestand(map / tabelbestandbv, g.tabelbestand(toeval));
+        auto store = std::make_unique<Declaraties>();
+        ASSERT_TRUE(laadtabellen(map.pad(), *store).empty());
+        std::vector<Ingang> tabel;
+        for (int k = 1; k <= store->aantalbv; ++k)
+            tabel.push_back({store->oud.at(static_cast<std::size_t>(k)), store->nieuw.at(static_cast<std::size_t>(k))});
+        ASSERT_GT(tabel.size(), 20u);
+        EXPECT_EQ(!Automaat(tabel).dicht(), g.ijl);
+        const Tabelzoeker zoeker(tabel);
+
+        int treffers = 0;
+        std::string stuk;
+        std::vector<Regeltreffer> verwacht;
+        for (int r = 0; r < 60; ++r) {
+            std::string lijn = g.regel(toeval, tabel);
+            // Around the overflow bound: entry 1 decides it, or a later
+            // shorter one that comes before the first match.
+            if (r < 4) lijn += std::string(32766 - std::min<std::size_t>(lijn.size(), 32766) + tot(toeval, 6) +
+                                               (r % 2 ? tabel[0].oud.size() : 0),
+                                           'q');
+            lijn += "\r\n";
+            const std::optional<int> k = orakel(tabel, lijn);
+            ASSERT_EQ(snel(zoeker, lijn), k) << "regel " << r;
+            if (!k) continue;
+            if (*k > 0) {
+                ++treffers;
+                const Ingang& i = tabel[static_cast<std::size_t>(*k - 1)];
+                std::string uit;
+                zoeker.vervang(lijn, *k, uit);
+                ASSERT_EQ(uit, gewoonvervangen(lijn, i.oud, i.nieuw)) << "regel " << r;
+            }
+            if (lijn.size() < 32766) {
+                if (*k > 0) verwacht.push_back({stuk.size(), lijn.size(), *k});
+                stuk += lijn;
+            }
+        }
+        EXPECT_GT(treffers, 5);
+        std::vector<Regeltreffer> gevonden;
+        zoeker.zoekregels(stuk, gevonden);
+        ASSERT_EQ(gevonden.size(), verwacht.size());
+        for (std::size_t i = 0; i < verwacht.size(); ++i)
+            EXPECT_TRUE(gevonden[i].begin == verwacht[i].begin && gevonden[i].lengte == verwacht[i].lengte &&
+                        gevonden[i].nummer == verwacht[i].nummer)
+                << "treffer " << i;
+    }
+}
+
+
+// How long a line the run holds: with entries, a line that spans blocks
+// stops the run once it reaches 32767 plus the length of entry 1's old text
+// (the ordered loop would overflow on entry 1); one byte less converts.
+// Without entries every byte is copied, whatever the lines.
+TEST(Regelgrens, LangeRegelsOverBlokken) {
+    const std::size_t blok = std::size_t{1} << 20;
+    struct Geval {
+        const char* naam;
+        std::vector<std::pair<std::string, std::string>> tabel;
+        std::string invoer;
+        int foutregel;  // 0: converted
+    };
+    const std::string oud1(40000, 'k');  // the bound, 72767, lies beyond the block the line begins in
+    std::string voor;                    // 10445 short lines, up to near the end of the first block
+    while (voor.size() + 5000 < blok) voor += std::string(98, 'r') + "\r\n";
+    const int n = static_cast<int>(voor.size() / 100);
+    auto regel = [](std::size_t lengte, const std::string& erin) {
+        return std::string(lengte - 2 - erin.size(), 'x') + erin + "\r\n";
+    };
+    std::string nullen(3 * blok + 5, '\0');
+    nullen[blok + 7] = '\n';
+    const Geval gevallen[] = {
+        {"nullenzondertabel", {}, nullen, 0},
+        {"nullenmettabel", {{"q", "Q"}}, nullen, 1},
+        {"eenbytevoordegrens", {{oud1, "K"}, {"z", "Z"}}, voor + regel(72766, oud1) + "staart", 0},
+        {"opdegrens", {{oud1, "K"}, {"z", "Z"}}, voor + regel(72767, oud1) + "staart", n + 1},
+        // Entry 1 is not there, so entry 2 overflows at the line's end.
+        {"eenlaterelooptover", {{oud1, "K"}, {"z", "Z"}}, voor + regel(40000, "") + "staart", n + 1},
+        {"grensineenlaatsteregel", {{oud1, "K"}}, voor + std::string(3 * blok, 'x'), n + 1},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        Tijdelijkemap map;
+        auto store = std::make_unique<Declaraties>();
+        for (std::size_t k = 0; k < g.tabel.size(); ++k) store->zet(k + 1, g.tabel[k].first, g.tabel[k].second);
+        store->aantalbv = static_cast<int16_t>(g.tabel.size());
+        std::vector<Ingang> tabel;
+        for (const auto& [o, nw] : g.tabel) tabel.push_back({o, nw});
+        Opnamescherm scherm;
+        scherm.pad = (map / "mapping.csv").string();
+        schrijfbestand(scherm.pad, g.invoer);
+        if (g.foutregel) {
+            try {
+                converteer(scherm, *store);
+                ADD_FAILURE() << "geen fout";
+            } catch (const Conversiefout& f) {
+                EXPECT_NE(std::string(f.what()).find("Regel " + std::to_string(g.foutregel) + " van"), std::string::npos)
+                    << f.what();
+            }
+            EXPECT_FALSE(std::filesystem::exists(uitvoerpad(scherm.pad)));
+            continue;
+        }
+        converteer(scherm, *store);
+        // What the ordered loop makes of it, line by line.
+        std::string verwacht;
+        for (std::size_t a = 0; a < g.invoer.size();) {
+            const std::size_t lf = g.invoer.find('\n', a);
+            const std::size_t e = lf == std::string::npos ? g.invoer.size() : lf + 1;
+            const std::string_view r(g.invoer.data() + a, e - a);
+            const int k = tabel.empty() ? 0 : eerstetreffer(tabel, r);
+            if (k > 0) vervangzondercase(r, tabel[static_cast<std::size_t>(k - 1)].oud, tabel[static_cast<std::size_t>(k - 1)].nieuw, verwacht);
+            else verwacht += r;
+            a = e;
+        }
+        EXPECT_TRUE(leesbestand(uitvoerpad(scherm.pad)) == verwacht);
+    }
+}
+
+// The matcher is built at the first run with a table and kept for the next,
+// until a slot views other bytes.
+TEST(Regelgrens, ZoekerEenKeerGebouwd) {
+    Tijdelijkemap map;
+    auto store = std::make_unique<Declaraties>();
+    store->zet(1, "kas", "Kasmiddelen");
+    store->aantalbv = 1;
+    Opnamescherm scherm;
+    scherm.pad = (map / "mapping.csv").string();
+    schrijfbestand(scherm.pad, "1000 kas\r\n");
+    converteer(scherm, *store);
+    const auto eerste = store->zoekers[0];
+    ASSERT_TRUE(eerste);
+    converteer(scherm, *store);
+    EXPECT_EQ(store->zoekers[0], eerste);
+    store->zet(1, "1000", "B1000");
+    converteer(scherm, *store);
+    EXPECT_NE(store->zoekers[0], eerste);
+    EXPECT_EQ(leesbestand(uitvoerpad(scherm.pad)), "B1000 kas\r\n");
 }
 
 }  // namespace
