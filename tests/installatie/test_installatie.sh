@@ -9,16 +9,7 @@ bouwmap=$1
 bron=$2
 appid=nl.mappingomzetter.Mappingomzetter
 
-werk=$(mktemp -d)
-pids=()
-opruimen() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$werk"
-}
-trap opruimen EXIT
+source "$bron/tests/xscherm.sh"
 prefix=$werk/prefix
 fout() { echo "FOUT: $*" >&2; exit 1; }
 overgeslagen() { echo "overgeslagen: $*"; }
@@ -201,35 +192,7 @@ if [[ -n "$venster" ]]; then
     if [[ -n "$ontbreekt" ]]; then
         overgeslagen "het programma onder X: niet geïnstalleerd:$ontbreekt"
     else
-        nu_ms() { date +%s%3N; }
-        wachtopvenster() { # name pattern, seconds; prints the id of the visible window
-            local eind=$(($(nu_ms) + $2 * 1000)) id
-            while (($(nu_ms) < eind)); do
-                id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-                [[ -n "$id" ]] && { echo "$id"; return 0; }
-                sleep 0.05
-            done
-            return 1
-        }
-        wachttotweg() {
-            local eind=$(($(nu_ms) + $2 * 1000))
-            while (($(nu_ms) < eind)); do
-                xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-                sleep 0.05
-            done
-            return 1
-        }
-        exec 3>"$werk/scherm"
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$werk/xvfb.log" 2>&1 &
-        pids+=($!)
-        exec 3>&-
-        for _ in $(seq 100); do [[ -s "$werk/scherm" ]] && break; sleep 0.05; done
-        export DISPLAY=":$(head -1 "$werk/scherm")"
-        unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR
-        openbox --startup "touch $werk/wmklaar" >"$werk/openbox.log" 2>&1 &
-        pids+=($!)
-        for _ in $(seq 200); do [[ -e "$werk/wmklaar" ]] && break; sleep 0.05; done
-        [[ -e "$werk/wmklaar" ]] || fout "openbox kwam niet op"
+        startxscherm || fout "openbox kwam niet op"
 
         cp "$bron/examples/convtabelbv.csv" "$bron/examples/convtabelez.csv" "$usr/lib/mappingomzetter/"
         invoer="$werk/mijn map/mapping.csv"

@@ -23,16 +23,7 @@ for nodig in Xvfb openbox xdotool xwininfo xprop ${fotos:+import convert}; do
     fi
 done
 
-werk=$(mktemp -d)
-pids=()
-opruimen() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$werk"
-}
-trap opruimen EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../xscherm.sh"
 
 mislukt=0
 goed=0
@@ -52,26 +43,6 @@ binnen() { # value, expected, tolerance
     ((d < 0)) && d=$((-d))
     ((d <= $3))
 }
-nu_ms() { date +%s%3N; }
-
-# Waits up to $2 seconds for a visible window whose name matches $1; prints its id.
-wachtopvenster() {
-    local eind=$(($(nu_ms) + $2 * 1000)) id
-    while (($(nu_ms) < eind)); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
-wachttotweg() {
-    local eind=$(($(nu_ms) + $2 * 1000))
-    while (($(nu_ms) < eind)); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    return 1
-}
 # Client geometry of a window: x y width height.
 geometrie() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
@@ -87,18 +58,7 @@ foto() { # name, x, y, width, height
     import -window root -crop "$4x$5+$2+$3" +repage "$fotos/$1.png"
 }
 
-# A display of its own, a window manager that is ready before the program starts.
-exec 3>"$werk/scherm"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$werk/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [[ -s "$werk/scherm" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$werk/scherm")"
-unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR
-openbox --startup "touch $werk/wmklaar" >"$werk/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [[ -e "$werk/wmklaar" ]] && break; sleep 0.05; done
-[[ -e "$werk/wmklaar" ]] || { echo "openbox kwam niet op"; exit 1; }
+startxscherm || { echo "openbox kwam niet op"; exit 1; }
 
 # The program in a folder of its own, so that its tables are made there.
 mkdir "$werk/programma"
