@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -398,6 +399,20 @@ TEST_F(Fout, MapAlleenLezenTijdensDeRun) {
     EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
     scherm.oproepen = r->substr(r->rfind('\n') + 1);
     EXPECT_TRUE(scherm.netjesgestopt()) << scherm.oproepen;
+}
+
+// An exception the run does not know passes through to the window's last
+// resort, but only after the bar is hidden and the temporary file is gone.
+TEST_F(Fout, OnverwachteUitzonderingLaatNietsAchter) {
+    const std::string in = invoervan(3000);
+    schrijfbestand(invoer, in);
+    schrijfbestand(uitvoer, ouderesultaat);
+    scherm.tijdensrun = [] { throw std::logic_error("onverwacht"); };
+    EXPECT_THROW(converteer(scherm, *store), std::logic_error);
+    EXPECT_TRUE(scherm.netjesgestopt()) << scherm.oproepen;
+    EXPECT_EQ(namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
+    EXPECT_EQ(leesbestand(invoer), in);
 }
 
 // What a handler of a second signal removes: the temporary file of the
