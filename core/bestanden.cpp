@@ -173,6 +173,17 @@ Invoerbestand::~Invoerbestand() {
     if (f_) std::fclose(f_);
 }
 
+bool Invoerbestand::is(const fs::path& ander) const {
+#ifdef _WIN32
+    std::error_code ec;
+    return fs::equivalent(pad_, ander, ec);
+#else
+    struct stat geopend {}, genoemd {};
+    return fstat(fileno(f_), &geopend) == 0 && stat(ander.c_str(), &genoemd) == 0 &&
+           geopend.st_dev == genoemd.st_dev && geopend.st_ino == genoemd.st_ino;
+#endif
+}
+
 std::size_t Invoerbestand::lees(char* doel, std::size_t grootte) {
     errno = 0;
     const std::size_t n = std::fread(doel, 1, grootte, f_);

@@ -48,6 +48,9 @@ public:
     std::uint64_t lengte() const { return lengte_; }
     // Its permission bits when it was opened.
     std::filesystem::perms rechten() const { return rechten_; }
+    // Whether `ander` names the very file that is open (a link to it, or a
+    // link it is read through).
+    bool is(const std::filesystem::path& ander) const;
     // Reads up to `grootte` bytes; 0 only at the end of the file.
     std::size_t lees(char* doel, std::size_t grootte);
 

@@ -138,6 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                  fs::permissions(m / "m.csv", fs::perms::none);
              },
              Kindopties::alsgewonegebruiker(), "m.csv", "geen toegang"},
+        Fout{"invoeriskoppelingnaarkopie",
+             [](const fs::path& m) {
+                 metouder(m, "Kas\r\n");
+                 fs::rename(m / "m.csv", m / "m OMGEZET.csv");
+                 fs::create_symlink("m OMGEZET.csv", m / "m.csv");
+             },
+             {}, "m OMGEZET.csv", "is hetzelfde bestand"},
         Fout{"koppelinglus", [](const fs::path& m) { fs::create_symlink("m.csv", m / "m.csv"); }, {}, "m.csv",
              "te veel symbolische koppelingen"}),
     Gevalnaam{});
