@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -233,6 +234,12 @@ int main(int argc, char** argv) {
         } catch (const Onderbreking&) {
             afgebroken = "\"" + uitvoer + "\" is niet geschreven";
             break;
+        } catch (const std::exception& fout) {
+            // Last resort, as the window has: the run has unwound (no
+            // temporary file), where std::terminate would not have.
+            meld("bij het omzetten van \"" + utf8vanpad(absoluut) + "\" ging iets onverwachts mis (" + fout.what() +
+                 "); controleer \"" + uitvoer + "\" voordat u het gebruikt.");
+            status = 1;
         }
     }
     errno = 0;
