@@ -410,7 +410,7 @@ TEST_F(Fout, OnverwachteUitzonderingLaatNietsAchter) {
     scherm.tijdensrun = [] { throw std::logic_error("onverwacht"); };
     EXPECT_THROW(converteer(scherm, *store), std::logic_error);
     EXPECT_TRUE(scherm.netjesgestopt()) << scherm.oproepen;
-    EXPECT_EQ(namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
+    EXPECT_EQ(map.namen(), (std::vector<std::string>{"mapping OMGEZET.csv", "mapping.csv"}));
     EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
     EXPECT_EQ(leesbestand(invoer), in);
 }
