@@ -5,6 +5,7 @@
 
 #include "core/declaraties.h"
 #include "core/laadtabellen.h"
+#include "tests/tijdelijkemap.h"
 
 #include <memory>
 #include <tuple>
@@ -36,7 +37,7 @@ bool meldt(const std::vector<std::string>& waarschuwingen, const char* naam, lon
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t grootte) {
-    static const model::Werkmap map;
+    static const Tijdelijkemap map;
     map.leeg();
     const auto delen = model::delen(data, grootte, 2);
     model::schrijf(map.pad() / tabelbestandbv, delen[0]);
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
     if (waarschuwingen.size() != verwacht)
         model::mis(std::to_string(waarschuwingen.size()) + " waarschuwingen, verwacht " + std::to_string(verwacht));
 
-    if (model::lees(map.pad() / tabelbestandbv) != delen[0] || model::lees(map.pad() / tabelbestandez) != delen[1])
+    if (leesbestand(map.pad() / tabelbestandbv) != delen[0] || leesbestand(map.pad() / tabelbestandez) != delen[1])
         model::mis("een tabelbestand is veranderd");
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "core/declaraties.h"
 #include "core/functies.h"
 #include "core/laadtabellen.h"
+#include "tests/tijdelijkemap.h"
 #include "tests/opnamescherm.h"
 
 #include <cmath>
@@ -84,7 +85,7 @@ void toetsbreedtes(const std::vector<float>& breedtes, std::uint64_t lengte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t grootte) {
     if (grootte == 0) return 0;
-    static const model::Werkmap map;
+    static const Tijdelijkemap map;
     map.leeg();
     const bool bv = (data[0] & 1) == 0;
     const bool lang = (data[0] & 2) != 0;
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
         fout = f.what();
     }
 
-    if (model::lees(invoerpad) != invoer) model::mis("de invoer is veranderd");
+    if (leesbestand(invoerpad) != invoer) model::mis("de invoer is veranderd");
     if (map.namen() != voor) model::mis("een bestand is blijven staan of verdwenen");
     if (store->aantal != static_cast<int16_t>(t.ingangen.size())) model::mis("aantal klopt niet");
 
@@ -134,12 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
         if (!fout) model::mis("geen fout bij overloop in regel " + std::to_string(*v.overloopregel));
         if (fout->find("Regel " + std::to_string(*v.overloopregel) + " ") == std::string::npos)
             model::mis("fout noemt de regel niet: " + *fout);
-        if (model::lees(uitvoer) != ouderesultaat) model::mis("oudere uitvoer aangetast");
+        if (leesbestand(uitvoer) != ouderesultaat) model::mis("oudere uitvoer aangetast");
         if (!scherm.netjesgestopt()) model::mis("verloop na een fout: " + scherm.oproepen);
         return 0;
     }
     if (fout) model::mis("onverwachte fout: " + *fout);
-    const std::string uit = model::lees(uitvoer);
+    const std::string uit = leesbestand(uitvoer);
     if (uit != v.uitvoer) model::mis("uitvoer wijkt af van het model");
     if (scherm.uitvoerbijmelding != uit) model::mis("uitvoer niet volledig bij de slotmelding");
     // soort, pad, toon, (breedte vul)*, melding, verberg

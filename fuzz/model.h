@@ -2,20 +2,15 @@
 // apart from the core's own code, for the fuzz targets to compare against.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace model {
 
@@ -92,39 +87,6 @@ inline void schrijf(const std::filesystem::path& pad, std::string_view inhoud) {
     f.write(inhoud.data(), static_cast<std::streamsize>(inhoud.size()));
     if (!f) mis("kan " + pad.string() + " niet schrijven");
 }
-
-inline std::string lees(const std::filesystem::path& pad) {
-    std::ifstream f(pad, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-// One scratch folder per process (on tmpfs when TMPDIR points there), emptied
-// before each run and removed at exit.
-class Werkmap {
-public:
-    Werkmap() {
-        std::string sjabloon = (std::filesystem::temp_directory_path() / "mappingfuzz-XXXXXX").string();
-        if (!mkdtemp(sjabloon.data())) mis("geen werkmap");
-        pad_ = sjabloon;
-    }
-    ~Werkmap() {
-        std::error_code ec;
-        std::filesystem::remove_all(pad_, ec);
-    }
-    void leeg() const {
-        for (const auto& e : std::filesystem::directory_iterator(pad_)) std::filesystem::remove_all(e.path());
-    }
-    std::vector<std::string> namen() const {
-        std::vector<std::string> uit;
-        for (const auto& e : std::filesystem::directory_iterator(pad_)) uit.push_back(e.path().filename().string());
-        std::sort(uit.begin(), uit.end());
-        return uit;
-    }
-    const std::filesystem::path& pad() const { return pad_; }
-
-private:
-    std::filesystem::path pad_;
-};
 
 // The fuzz input in parts, split at each "\n--8<--\n"; missing parts are empty.
 inline std::vector<std::string_view> delen(const std::uint8_t* data, std::size_t grootte, std::size_t aantal) {

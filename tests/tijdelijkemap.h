@@ -32,6 +32,10 @@ public:
 
     const std::filesystem::path& pad() const { return pad_; }
     std::filesystem::path operator/(const std::string& naam) const { return pad_ / naam; }
+    // Removes what is in it, for a fuzz target that reuses it for every input.
+    void leeg() const {
+        for (const auto& e : std::filesystem::directory_iterator(pad_)) std::filesystem::remove_all(e.path());
+    }
     // The names in the folder itself, sorted.
     std::vector<std::string> namen() const {
         std::vector<std::string> uit;
