@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The built program in a real X server with a window manager: the splash shows
 # centred and hides about 3 s after loading; the main window is then centred
-# with its caption and client size; Ctrl+O opens the file dialog; the close box
-# ends the program.
+# with its caption and client size; Ctrl+O opens the file dialog; the About
+# window is centred over it, stays open on Escape and hides on a click; the
+# close box ends the program.
 #
 #   MAPPING_VERSIE=X.Y echtvenster.sh PROGRAM [FOLDER]
 #
@@ -111,17 +112,38 @@ if [[ -n "$dialoog" ]]; then
     wachttotweg '^Varnolt Merovast$' 5 || true
 fi
 
-# The About window, for the screenshot: menu "Over", item "Over", then a click.
-if [[ -n "$fotos" ]]; then
-    xdotool windowactivate --sync "$hoofd" 2>/dev/null || true
-    xdotool key alt+o
+# The About window: menu "Over", item "Over". Centred over the main window's
+# frame; Escape leaves it open, a click hides it. Its title is empty, so it is
+# found as the program's visible window of its size.
+overvenster() {
+    local w
+    for w in $(xdotool search --onlyvisible --class "$(basename "$programma")" 2>/dev/null); do
+        read -r _ _ ww wh < <(geometrie "$w")
+        [[ "$ww $wh" == "363 259" ]] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+overopen() { overvenster >/dev/null; }
+xdotool windowactivate --sync "$hoofd" 2>/dev/null || true
+xdotool key alt+o
+sleep 0.3
+xdotool key Return
+over=
+for _ in $(seq 100); do over=$(overvenster) && break; sleep 0.05; done
+controleer "Over toont het venster" test -n "$over"
+if [[ -n "$over" ]]; then
     sleep 0.3
-    xdotool key Return
+    read -r ox oy ow oh < <(geometrie "$over")
+    # Doubled, so that 1 is the half pixel an odd difference of sizes leaves.
+    controleer "Over horizontaal gecentreerd op het hoofdvenster ($ox)" binnen $((2 * ox + ow)) $((2 * bx + bw)) 1
+    controleer "Over verticaal gecentreerd op het hoofdvenster ($oy)" binnen $((2 * oy + oh)) $((2 * by + bh)) 1
+    xdotool key Escape
     sleep 0.5
-    ox=$((bx + (bw - 363) / 2)); oy=$((by + (bh - 259) / 2))
-    foto overprog "$ox" "$oy" 363 259
+    controleer "Escape laat Over open" overopen
+    foto overprog "$ox" "$oy" "$ow" "$oh"
     xdotool mousemove $((ox + 20)) $((oy + 140)) click 1
-    sleep 0.3
+    for _ in $(seq 100); do overopen || break; sleep 0.05; done
+    controleer "een klik verbergt Over" bash -c "! xwininfo -id $over | grep -q IsViewable"
 fi
 
 # The close box at the frame's top right ends the program.
