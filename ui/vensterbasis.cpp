@@ -28,7 +28,11 @@ void witteachtergrond(QWidget* venster)
 
 void centreerop(QWidget* venster, const QRect& gebied, Eerst eerst)
 {
-    const QRect buiten = venster->frameGeometry();
+    // A window without a border is its own outer frame. While the window
+    // manager is still framing a window, the frame it reports can be 1 x 1.
+    const QSize buiten = venster->windowFlags().testFlag(Qt::FramelessWindowHint)
+        ? venster->size()
+        : venster->frameGeometry().size().expandedTo(venster->size());
     const int links = heel(gebied.x() + (gebied.width() - buiten.width()) / 2.0);
     const int boven = heel(gebied.y() + (gebied.height() - buiten.height()) / 2.0);
     // Each move goes to the window system on its own: the order is kept.
