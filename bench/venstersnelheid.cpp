@@ -3,56 +3,28 @@
 //
 //   venstersnelheid --tabellen MAP --bestand PAD [--soort bv|ez] [--rondes 5]
 #include "core/converteer.h"
-#include "core/declaraties.h"
-#include "ui/dialogen.h"
-#include "ui/hoofdvenster.h"
+#include "tests/ui/uihulp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
 namespace {
 
-// The file dialog answers with the file; the closing message closes at once.
-class Vasteantwoorden final : public Dialogen {
-public:
-    explicit Vasteantwoorden(QString bestand) : pad(std::move(bestand)) { Dialogen::installeer(this); }
-    ~Vasteantwoorden() override { Dialogen::installeer(nullptr); }
-    std::optional<QString> openbestand(QWidget*, const Bestandsvraag&) override { return pad; }
-    void melding(QWidget*, const QString& titel, const QString& tekst) override
-    {
-        laatste = titel + ": " + tekst;
-    }
-    QString pad;
-    QString laatste;
-};
-
 [[noreturn]] void stop(const std::string& tekst)
 {
     std::fprintf(stderr, "venstersnelheid: %s\n", tekst.c_str());
     std::exit(1);
-}
-
-template <class T>
-T* kind(QObject* ouder, const char* naam)
-{
-    T* gevonden = ouder->findChild<T*>(QString::fromLatin1(naam));
-    if (!gevonden)
-        stop(std::string("geen ") + naam + " in het hoofdscherm");
-    return gevonden;
 }
 
 } // namespace
@@ -83,18 +55,17 @@ int main(int argc, char** argv)
     if (tabellen.empty() || bestand.isEmpty())
         stop("--tabellen MAP en --bestand PAD zijn nodig");
 
-    Vasteantwoorden dialogen(bestand);
-    auto store = std::make_unique<Declaraties>();
-    Hoofdvenster scherm(tabellen, *store);
-    // The splash window's 3000 ms are no part of a conversion.
-    kind<QTimer>(&scherm, "Timer1")->setInterval(10);
-    scherm.show();
-    if (!QTest::qWaitFor([&] { return store->gestart == 1; }, 20000))
+    // The window tests' stand-in for the dialogs and their start-up, with a
+    // short splash: its 3000 ms are no part of a conversion.
+    Nepdialogen dialogen;
+    dialogen.antwoorden.push_back(bestand);
+    Venster v(tabellen);
+    if (!v.opstarten())
         stop("het opstarten is niet klaar gekomen");
-    kind<QAction>(&scherm, "open")->trigger();
+    kind<QAction>(v.scherm.get(), "open")->trigger();
     if (ez)
-        kind<QRadioButton>(&scherm, "Option2")->click();
-    auto* knop = kind<QPushButton>(&scherm, "converteerknop");
+        v.besturing<QRadioButton>("Option2")->click();
+    auto* knop = v.besturing<QPushButton>("converteerknop");
     if (!knop->isEnabled())
         stop("Converteren is niet ingeschakeld");
 
@@ -104,12 +75,13 @@ int main(int argc, char** argv)
         // As snelheid does: the disk settles from the round before first.
         std::filesystem::remove(uitvoer);
         sync();
-        dialogen.laatste.clear();
+        dialogen.meldingen.clear();
         const auto begin = std::chrono::steady_clock::now();
         knop->click();
         tijden.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        if (dialogen.laatste != "Bestand gereed...: Bestand is geconverteerd!...")
-            stop("de conversie meldde: " + dialogen.laatste.toStdString());
+        if (dialogen.meldingen.size() != 1 || dialogen.meldingen[0].tekst != "Bestand is geconverteerd!...")
+            stop("de conversie meldde: " +
+                 (dialogen.meldingen.empty() ? std::string("niets") : dialogen.meldingen.back().tekst.toStdString()));
     }
     std::filesystem::remove(uitvoer);
     std::sort(tijden.begin(), tijden.end());
