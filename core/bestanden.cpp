@@ -1,6 +1,7 @@
 #include "core/bestanden.h"
 
 #include "core/achtergrondsync.h"
+#include "core/systeem.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,18 +14,17 @@
 #ifdef _WIN32
 #include <io.h>
 #define mapping_fileno _fileno
-#define mapping_fsync _commit
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #define mapping_fileno fileno
-#define mapping_fsync fsync
 #endif
 
 namespace fs = std::filesystem;
 
 std::string foutreden(int fout) {
+    if (std::string eigen = systeem::eigenreden(fout); !eigen.empty()) return eigen;
     switch (fout) {
     case ENOENT: return "het bestand of de map bestaat niet";
     case EACCES:
@@ -118,14 +118,7 @@ std::string getoond(const fs::path& pad) {
     return s;
 }
 
-std::FILE* openbestand(const fs::path& pad, const char* modus) {
-#ifdef _WIN32
-    std::wstring m(modus, modus + std::strlen(modus));
-    return _wfopen(pad.c_str(), m.c_str());
-#else
-    return std::fopen(pad.c_str(), modus);
-#endif
-}
+std::FILE* openbestand(const fs::path& pad, const char* modus) { return systeem::open(pad, modus); }
 
 namespace {
 
@@ -422,14 +415,13 @@ void Uitvoerbestand::voltooi() {
     (void)fchmod(mapping_fileno(f_), doelrechten(pad_, invoerrechten_));
 #endif
     errno = 0;
-    if (mapping_fsync(mapping_fileno(f_)) != 0) gooi("geschreven", errno);
+    if (!systeem::maakblijvend(f_)) gooi("geschreven", errno);
     std::FILE* f = f_;
     f_ = nullptr;
     errno = 0;
     if (std::fclose(f) != 0) gooi("geschreven", errno);
-    std::error_code ec;
-    fs::rename(tijdelijk_, pad_, ec);
-    if (ec) gooi("vervangen", foutvan(ec));
+    errno = 0;
+    if (!systeem::vervang(tijdelijk_, pad_)) gooi("vervangen", errno);
     voltooid_ = true;
     vergeet();
 #ifndef _WIN32

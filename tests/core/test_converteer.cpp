@@ -170,7 +170,12 @@ TEST(Uitvoerpad, LaatsteVierTekensEraf) {
     EXPECT_EQ(uitvoerpad("/m/a\u00e9\u00e9\u00e9\u00e9"), "/m/a OMGEZET.csv");
     // A name of fewer than four characters keeps the output in the same folder.
     EXPECT_EQ(uitvoerpad("/m/ab"), "/m/ OMGEZET.csv");
-#ifndef _WIN32
+#ifdef _WIN32
+    // Both "\\" and "/" separate folders on Windows.
+    EXPECT_EQ(uitvoerpad("C:\\m\\mapping.csv"), "C:\\m\\mapping OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("C:\\m/ab\\c"), "C:\\m/ab\\ OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("C:\\m\\ab/c"), "C:\\m\\ab/ OMGEZET.csv");
+#else
     // Only "/" separates folders here; a backslash is part of the name.
     EXPECT_EQ(uitvoerpad("/m/a\\b.c"), "/m/a OMGEZET.csv");
     EXPECT_EQ(uitvoerpad("/m/x\\mapping.csv"), "/m/x\\mapping OMGEZET.csv");

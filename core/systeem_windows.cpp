@@ -1,0 +1,140 @@
+// Files through the wide Windows API, so that any name works whatever the
+// code page, with the system's error codes kept for a Dutch reason.
+#include "core/systeem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace systeem {
+
+namespace {
+
+// A Windows error code as errno: the errno value of the same meaning where
+// there is one, else the code itself above eigenfoutbasis.
+int alserrno(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE: return ENOENT;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_DIRECTORY: return ENOTDIR;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE: return EIO;
+    default: return eigenfoutbasis + static_cast<int>(code);
+    }
+}
+
+bool mislukt(DWORD code) {
+    errno = alserrno(code);
+    return false;
+}
+
+}  // namespace
+
+std::FILE* open(const std::filesystem::path& pad, const char* modus) {
+    DWORD toegang = GENERIC_READ;
+    DWORD hoe = OPEN_EXISTING;
+    int vlaggen = _O_RDONLY | _O_BINARY;
+    const char* crtmodus = "rb";
+    if (std::strcmp(modus, "ab") == 0) {
+        toegang = FILE_APPEND_DATA;
+        hoe = OPEN_ALWAYS;
+        vlaggen = _O_WRONLY | _O_APPEND | _O_BINARY;
+        crtmodus = "ab";
+    } else if (std::strcmp(modus, "wbx") == 0) {
+        toegang = GENERIC_WRITE;
+        hoe = CREATE_NEW;
+        vlaggen = _O_WRONLY | _O_BINARY;
+        crtmodus = "wb";
+    } else if (std::strcmp(modus, "rb") != 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Others may go on reading, writing, renaming and removing the file, as
+    // on POSIX: an input replaced during the run is read to its end.
+    const HANDLE h = CreateFileW(pad.c_str(), toegang, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, hoe, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        mislukt(GetLastError());
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), vlaggen);
+    if (fd < 0) {
+        const int fout = errno;
+        CloseHandle(h);
+        errno = fout;
+        return nullptr;
+    }
+    std::FILE* f = _fdopen(fd, crtmodus);
+    if (!f) {
+        const int fout = errno;
+        _close(fd);
+        errno = fout;
+    }
+    return f;
+}
+
+bool maakblijvend(std::FILE* f) {
+    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    return FlushFileBuffers(h) || mislukt(GetLastError());
+}
+
+bool vervang(const std::filesystem::path& van, const std::filesystem::path& naar) {
+    // Within one folder, so never a copy; write-through makes the new name
+    // lasting before this returns.
+    if (MoveFileExW(van.c_str(), naar.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED) {
+        const DWORD kenmerken = GetFileAttributesW(naar.c_str());
+        if (kenmerken != INVALID_FILE_ATTRIBUTES && (kenmerken & FILE_ATTRIBUTE_READONLY)) code = ERROR_FILE_READ_ONLY;
+    }
+    return mislukt(code);
+}
+
+std::filesystem::path eigenpad() {
+    std::wstring zelf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, zelf.data(), static_cast<DWORD>(zelf.size()));
+        if (n == 0) return {};
+        // A path that did not fit is cut short: try again with more room.
+        if (n < zelf.size()) return std::filesystem::path(zelf.substr(0, n));
+        zelf.resize(zelf.size() * 2);
+    }
+}
+
+std::string eigenreden(int fout) {
+    if (fout < eigenfoutbasis) return {};
+    const auto code = static_cast<DWORD>(fout - eigenfoutbasis);
+    switch (code) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: return "het bestand is geopend in een ander programma; sluit het daar en probeer het opnieuw";
+    case ERROR_FILE_READ_ONLY: return "het bestand is alleen-lezen";
+    case ERROR_DELETE_PENDING: return "het bestand wordt net verwijderd";
+    case ERROR_NOT_READY: return "het station is niet gereed";
+    case ERROR_INVALID_NAME: return "de naam is ongeldig (tekens als : * ? \" < > | mogen niet in een naam)";
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: return "het netwerkpad is niet gevonden";
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR: return "de verbinding met het netwerk is verbroken";
+    case ERROR_NOT_SAME_DEVICE: return "het bestand staat op een ander station";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return "er is te weinig geheugen";
+    default: return "Windows-foutcode " + std::to_string(code);
+    }
+}
+
+}  // namespace systeem
