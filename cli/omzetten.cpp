@@ -1,5 +1,6 @@
 // omzetten: the command-line converter, for batch use. Loads both tables as
 // the desktop program does and converts each file as "Converteren" does.
+#include "cli/console.h"
 #include "core/bestanden.h"
 #include "core/converteer.h"
 #include "core/declaraties.h"
@@ -8,7 +9,6 @@
 #include "core/versie.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,14 +18,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -62,29 +54,15 @@ constexpr const char* hulptekst =
     "\n"
     "Meer in de handleiding: man omzetten\n";
 
-// Set by Ctrl+C, kill or a closed terminal. The run in progress is unwound at
-// its next progress step, so its temporary file is removed and an older
-// output stays whole; then the program ends by the same signal. A run already
-// past its last step (the closing sync and move) is finished first; a second
-// signal ends the program at once, removing the temporary file if still there.
-volatile std::sig_atomic_t onderbroken = 0;
-extern "C" void bijsignaal(int signaal) {
-    if (onderbroken) {
-        verwijdertijdelijkbijsignaal();
-        std::signal(signaal, SIG_DFL);
-        std::raise(signaal);
-        return;
-    }
-    onderbroken = signaal;
-}
+// After Ctrl+C, kill or a closed terminal (onderbreking()), the run in
+// progress is unwound at its next progress step, so its temporary file is
+// removed and an older output stays whole; then the program ends as the
+// interruption would have ended it. A run already past its last step (the
+// closing sync and move) is finished first; a second interruption ends the
+// program at once, removing the temporary file if still there.
 struct Onderbreking {};
 
-// A signal ignored at start (nohup, a background job) stays ignored.
-void vangsignaal(int signaal) {
-    if (std::signal(signaal, bijsignaal) == SIG_IGN) std::signal(signaal, SIG_IGN);
-}
-
-void meld(const std::string& tekst) { std::fprintf(stderr, "omzetten: %s\n", tekst.c_str()); }
+void meld(const std::string& tekst) { schrijf(stderr, "omzetten: " + tekst + "\n"); }
 
 // Whether a warning names `pad` already.
 bool genoemd(const std::vector<std::string>& waarschuwingen, const fs::path& pad) {
@@ -96,7 +74,7 @@ bool genoemd(const std::vector<std::string>& waarschuwingen, const fs::path& pad
 
 int gebruiksfout(const std::string& tekst) {
     meld(tekst);
-    std::fprintf(stderr, "Probeer 'omzetten --help' voor meer informatie.\n");
+    schrijf(stderr, "Probeer 'omzetten --help' voor meer informatie.\n");
     return 2;
 }
 
@@ -111,19 +89,21 @@ public:
     void toonvoortgang() override {}
     float buitenbreedte() override { return 100.0f; }
     void zetvulbreedte(float twips) override {
-        if (onderbroken) throw Onderbreking{};
+        if (onderbreking()) throw Onderbreking{};
         if (!terminal_) return;
         const int procent = static_cast<int>(twips - 1.0f);
         if (procent == getoond_) return;
         getoond_ = procent;
-        std::fprintf(stderr, "\r%s: %3d%%", pad_.c_str(), procent);
+        char getal[8];
+        std::snprintf(getal, sizeof getal, "%3d%%", procent);
+        schrijf(stderr, "\r" + pad_ + ": " + getal);
         std::fflush(stderr);
         regelopen_ = true;
     }
     void slotmelding() override {}
     void verbergvoortgang() override {
         if (!regelopen_) return;
-        std::fprintf(stderr, "\r\033[K");
+        schrijf(stderr, "\r\033[K");
         std::fflush(stderr);
         regelopen_ = false;
     }
@@ -139,12 +119,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args = argumenten(argc, argv);
+    const int aantal = static_cast<int>(args.size());
     bool bv = true;
     std::optional<std::string> tabellen;
     std::vector<std::string> bestanden;
     bool optiesklaar = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
+    for (int i = 0; i < aantal; ++i) {
+        const std::string_view a = args[static_cast<std::size_t>(i)];
         if (optiesklaar || a.empty() || a[0] != '-' || a == "-") {
             bestanden.emplace_back(a);
         } else if (a == "--") {
@@ -158,8 +140,8 @@ int main(int argc, char** argv) {
         } else if (a == "--soort" || a.starts_with("--soort=")) {
             std::string_view w;
             if (a == "--soort") {
-                if (++i >= argc) return gebruiksfout("--soort verwacht bv of ez");
-                w = argv[i];
+                if (++i >= aantal) return gebruiksfout("--soort verwacht bv of ez");
+                w = args[static_cast<std::size_t>(i)];
             } else {
                 w = a.substr(8);
             }
@@ -168,8 +150,8 @@ int main(int argc, char** argv) {
             else return gebruiksfout("onbekende soort '" + std::string(w) + "' (kies bv of ez)");
         } else if (a == "--tabellen" || a.starts_with("--tabellen=")) {
             if (a == "--tabellen") {
-                if (++i >= argc) return gebruiksfout("--tabellen verwacht een map");
-                tabellen = argv[i];
+                if (++i >= aantal) return gebruiksfout("--tabellen verwacht een map");
+                tabellen = args[static_cast<std::size_t>(i)];
             } else {
                 tabellen = std::string(a.substr(11));
             }
@@ -190,13 +172,9 @@ int main(int argc, char** argv) {
                                  "\" heeft geen ingangen: elke regel wordt ongewijzigd overgenomen.");
     for (const std::string& w : waarschuwingen) meld(w);
 
-    vangsignaal(SIGINT);
-    vangsignaal(SIGTERM);
-#ifdef SIGHUP
-    vangsignaal(SIGHUP);
-#endif
+    vangonderbrekingen(verwijdertijdelijkbijsignaal);
 
-    const bool terminal = isatty(fileno(stderr));
+    const bool terminal = isterminal(stderr);
     // The files are still converted with what the tables hold, but a batch
     // must notice that a table was missing, unreadable, cut short or empty.
     int status = waarschuwingen.empty() ? 0 : 1;
@@ -207,7 +185,7 @@ int main(int argc, char** argv) {
     std::string afgebroken;  // the output of the run a signal came in, and what became of it
     std::size_t gedaan = 0;
     for (const std::string& bestand : bestanden) {
-        if (onderbroken) break;
+        if (onderbreking()) break;
         ++gedaan;
         // The output lies beside the input, so the input's full path counts.
         std::error_code ec;
@@ -226,8 +204,8 @@ int main(int argc, char** argv) {
             converteer(regel, declaraties);
             geschreven.emplace(sleutel, utf8vanpad(absoluut));
             errno = 0;
-            if (std::printf("%s\n", uitvoer.c_str()) < 0 && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
-            if (onderbroken) afgebroken = "\"" + uitvoer + "\" is nog wel helemaal geschreven";
+            if (!schrijf(stdout, uitvoer + "\n") && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
+            if (onderbreking()) afgebroken = "\"" + uitvoer + "\" is nog wel helemaal geschreven";
         } catch (const Conversiefout& fout) {
             meld(fout.what());
             status = 1;
@@ -244,16 +222,14 @@ int main(int argc, char** argv) {
     }
     errno = 0;
     if (std::fflush(stdout) != 0 && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
-    if (const int signaal = onderbroken) {
+    if (const int signaal = onderbreking()) {
         std::string tekst = "afgebroken";
         if (!afgebroken.empty()) tekst += "; " + afgebroken;
         const std::size_t over = bestanden.size() - gedaan;
         if (over == 1) tekst += "; het volgende bestand is niet omgezet";
         if (over > 1) tekst += "; de volgende " + std::to_string(over) + " bestanden zijn niet omgezet";
         meld(tekst + ".");
-        std::signal(signaal, SIG_DFL);
-        std::raise(signaal);
-        return 128 + signaal;
+        eindigdoor(signaal);
     }
     if (uitvoerfout || std::ferror(stdout)) {
         meld("kan niet naar standaarduitvoer schrijven: " + foutreden(uitvoerfout ? uitvoerfout : EIO));

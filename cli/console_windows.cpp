@@ -1,0 +1,104 @@
+// The console of Windows: arguments and output in UTF-16, so that names
+// outside the code page (such as "rekening€.ab") come through whole, and its
+// control events instead of signals.
+#include "cli/console.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+std::atomic<int> onderbroken{0};
+void (*tweede)() noexcept = nullptr;
+
+// Runs on a thread of its own that the system starts for the event.
+BOOL WINAPI bijconsolegebeurtenis(DWORD gebeurtenis) {
+    switch (gebeurtenis) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        if (onderbroken) {
+            // The second: the system's own handler ends the program now.
+            if (tweede) tweede();
+            return FALSE;
+        }
+        onderbroken = SIGINT;
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        // The system ends the process as soon as this returns: wait here
+        // while the run removes its temporary file and eindigdoor() ends it
+        // (the system does not wait longer than a few seconds).
+        if (!onderbroken) onderbroken = SIGTERM;
+        Sleep(INFINITE);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+std::string utf8(const wchar_t* tekst) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, tekst, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string uit(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, tekst, -1, uit.data(), n, nullptr, nullptr);
+    uit.pop_back();
+    return uit;
+}
+
+HANDLE handvan(std::FILE* stroom) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stroom))); }
+
+bool isconsole(HANDLE h) {
+    DWORD modus = 0;
+    return GetConsoleMode(h, &modus) != 0;
+}
+
+}  // namespace
+
+std::vector<std::string> argumenten(int, char**) {
+    std::vector<std::string> uit;
+    int n = 0;
+    wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!args) return uit;
+    for (int i = 1; i < n; ++i) uit.push_back(utf8(args[i]));
+    LocalFree(args);
+    return uit;
+}
+
+bool schrijf(std::FILE* stroom, std::string_view tekst) {
+    const HANDLE h = handvan(stroom);
+    errno = 0;
+    if (!isconsole(h)) return std::fwrite(tekst.data(), 1, tekst.size(), stroom) == tekst.size();
+    if (std::fflush(stroom) != 0) return false;
+    const int lengte = static_cast<int>(tekst.size());
+    const int n = MultiByteToWideChar(CP_UTF8, 0, tekst.data(), lengte, nullptr, 0);
+    std::wstring breed(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, tekst.data(), lengte, breed.data(), n);
+    DWORD geschreven = 0;
+    if (WriteConsoleW(h, breed.data(), static_cast<DWORD>(breed.size()), &geschreven, nullptr)) return true;
+    errno = EIO;
+    return false;
+}
+
+bool isterminal(std::FILE* stroom) {
+    const HANDLE h = handvan(stroom);
+    DWORD modus = 0;
+    if (!GetConsoleMode(h, &modus)) return false;
+    // The progress line clears itself with an escape sequence of the terminal
+    // (Windows 10 and later); an older console shows no progress line.
+    return SetConsoleMode(h, modus | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+void vangonderbrekingen(void (*bijtweede)() noexcept) {
+    tweede = bijtweede;
+    SetConsoleCtrlHandler(bijconsolegebeurtenis, TRUE);
+}
+
+int onderbreking() { return onderbroken; }
+
+void eindigdoor(int) {
+    // How Windows ends a console program on Ctrl+C or a closed window.
+    ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
