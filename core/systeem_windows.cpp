@@ -93,13 +93,24 @@ bool maakblijvend(std::FILE* f) {
 }
 
 bool vervang(const std::filesystem::path& van, const std::filesystem::path& naar) {
+    // A read-only file is never replaced (Windows refuses; wine would not).
+    const DWORD kenmerken = GetFileAttributesW(naar.c_str());
+    if (kenmerken != INVALID_FILE_ATTRIBUTES && (kenmerken & FILE_ATTRIBUTE_READONLY))
+        return mislukt(ERROR_FILE_READ_ONLY);
     // Within one folder, so never a copy; write-through makes the new name
     // lasting before this returns.
     if (MoveFileExW(van.c_str(), naar.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     DWORD code = GetLastError();
     if (code == ERROR_ACCESS_DENIED) {
-        const DWORD kenmerken = GetFileAttributesW(naar.c_str());
-        if (kenmerken != INVALID_FILE_ATTRIBUTES && (kenmerken & FILE_ATTRIBUTE_READONLY)) code = ERROR_FILE_READ_ONLY;
+        // Also what a file open in another program gives: ask the file
+        // whether that is the reason.
+        const HANDLE h = CreateFileW(naar.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_SHARING_VIOLATION) code = ERROR_SHARING_VIOLATION;
+        } else {
+            CloseHandle(h);
+        }
     }
     return mislukt(code);
 }
