@@ -12,6 +12,11 @@
 // as the system holds them (UTF-16), whatever the console's code page.
 std::vector<std::string> argumenten(int argc, char** argv);
 
+// Standard output and error from now on take bytes as they are: "\n" stays
+// one byte on every system, so what omzetten prints to a file or pipe is the
+// same everywhere. Before anything is written.
+void stelstromenin();
+
 // Writes UTF-8 text to `stroom`: on a console so that every character shows
 // as it should, elsewhere (a file, a pipe) as the bytes themselves. False on
 // a write error, with errno set (and ferror(stroom) for a file or pipe).

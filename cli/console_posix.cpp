@@ -30,6 +30,8 @@ std::vector<std::string> argumenten(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+void stelstromenin() {}
+
 bool schrijf(std::FILE* stroom, std::string_view tekst) {
     errno = 0;
     return std::fwrite(tekst.data(), 1, tekst.size(), stroom) == tekst.size();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -65,6 +66,12 @@ std::vector<std::string> argumenten(int, char**) {
     for (int i = 1; i < n; ++i) uit.push_back(utf8(args[i]));
     LocalFree(args);
     return uit;
+}
+
+void stelstromenin() {
+    // The C runtime's text mode would write "\r\n" for each "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 bool schrijf(std::FILE* stroom, std::string_view tekst) {

@@ -119,6 +119,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    stelstromenin();
     const std::vector<std::string> args = argumenten(argc, argv);
     const int aantal = static_cast<int>(args.size());
     bool bv = true;
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
         } else if (a == "--") {
             optiesklaar = true;
         } else if (a == "--help" || a == "-h") {
-            std::fputs(hulptekst, stdout);
+            schrijf(stdout, hulptekst);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         } else if (a == "--version") {
             std::puts("omzetten " MAPPING_VERSIE);
