@@ -4,14 +4,20 @@
 // at their defaults.
 #pragma once
 
-#include "tests/kindproces.h"
 #include "tests/tijdelijkemap.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "tests/kindproces.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#endif
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +28,86 @@ struct Uitkomst {
     std::string uit;
     std::string fout;
 };
+
+#ifdef _WIN32
+// Windows has no fork: the program is started with CreateProcessW, its
+// arguments and paths given as UTF-8. No child options there.
+struct Kindopties {};
+
+namespace omzettenstarten {
+
+inline std::filesystem::path vanutf8(const std::string& tekst) {
+    return std::filesystem::path(std::u8string(tekst.begin(), tekst.end()));
+}
+
+// One argument as CommandLineToArgvW and the C runtime split it again.
+inline std::wstring alsargument(const std::wstring& a) {
+    if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
+    std::wstring uit = L"\"";
+    std::size_t schuin = 0;
+    for (const wchar_t c : a) {
+        if (c == L'\\') {
+            ++schuin;
+            continue;
+        }
+        uit.append(c == L'"' ? 2 * schuin + 1 : schuin, L'\\');
+        schuin = 0;
+        uit.push_back(c);
+    }
+    uit.append(2 * schuin, L'\\');
+    uit.push_back(L'"');
+    return uit;
+}
+
+inline HANDLE erfbaarbestand(const std::filesystem::path& pad) {
+    SECURITY_ATTRIBUTES erfbaar{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(pad.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       &erfbaar, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace omzettenstarten
+
+// Runs `programma` with `args` and waits for it; standard output and error
+// go to files in `map`, standard output to `stdoutpad` instead when one is
+// given (it is then not read back). Status -1 when it did not start.
+inline std::optional<Uitkomst> voeruit(const std::filesystem::path& map, const std::string& programma,
+                                       const std::vector<std::string>& args, const Kindopties& = {},
+                                       const std::string& stdoutpad = "") {
+    using namespace omzettenstarten;
+    const std::filesystem::path uitpad = stdoutpad.empty() ? map / ".stdout" : vanutf8(stdoutpad);
+    const std::filesystem::path foutpad = map / ".stderr";
+    const std::filesystem::path pad = vanutf8(programma);
+    std::wstring regel = alsargument(pad.native());
+    for (const auto& a : args) regel += L" " + alsargument(vanutf8(a).native());
+    const HANDLE uit = erfbaarbestand(uitpad);
+    const HANDLE fout = erfbaarbestand(foutpad);
+    STARTUPINFOW opstart{};
+    opstart.cb = sizeof opstart;
+    opstart.dwFlags = STARTF_USESTDHANDLES;
+    opstart.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    opstart.hStdOutput = uit;
+    opstart.hStdError = fout;
+    PROCESS_INFORMATION proces{};
+    const bool gestart =
+        CreateProcessW(pad.c_str(), regel.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &opstart, &proces);
+    CloseHandle(uit);
+    CloseHandle(fout);
+    Uitkomst u;
+    if (gestart) {
+        WaitForSingleObject(proces.hProcess, INFINITE);
+        DWORD status = 0;
+        GetExitCodeProcess(proces.hProcess, &status);
+        CloseHandle(proces.hThread);
+        CloseHandle(proces.hProcess);
+        u.status = static_cast<int>(status);
+    }
+    if (stdoutpad.empty()) u.uit = leesbestand(uitpad);
+    u.fout = leesbestand(foutpad);
+    std::filesystem::remove(map / ".stdout");
+    std::filesystem::remove(foutpad);
+    return u;
+}
+#else
 
 // Starts `programma` with `args` in a child prepared by `opties`; standard
 // output and error go to files in `map`, standard output to `stdoutpad`
@@ -66,3 +152,4 @@ inline std::optional<Uitkomst> voeruit(const std::filesystem::path& map, const s
                                        const std::string& stdoutpad = "") {
     return wacht(map, start(map, programma, args, opties, stdoutpad));
 }
+#endif

@@ -5,11 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Names in UTF-8, as omzetten takes and prints them on every system.
+fs::path padvan(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+std::string utf8(const fs::path& pad) {
+    const std::u8string u = pad.u8string();
+    return std::string(u.begin(), u.end());
+}
 
 struct Omzetten : ::testing::Test {
     Tijdelijkemap map;
@@ -18,7 +34,7 @@ struct Omzetten : ::testing::Test {
         schrijfbestand(map / "tabellen" / "convtabelbv.csv", "1000;1000 BV\r\nKas;Kasmiddelen\r\n");
         schrijfbestand(map / "tabellen" / "convtabelez.csv", "1000;1000 EZ\r\n");
     }
-    std::string pad(const std::string& naam) const { return (map / naam).string(); }
+    std::string pad(const std::string& naam) const { return utf8(map.pad() / padvan(naam)); }
 };
 
 TEST_F(Omzetten, HulpEnVersie) {
@@ -70,15 +86,18 @@ TEST_F(Omzetten, EenFoutStoptDeAnderenNiet) {
 
 TEST_F(Omzetten, TabellenBijHetProgramma) {
     // A copy of the program in a folder of its own finds the tables there,
-    // and creates a missing one, as the desktop program does.
-    fs::create_directory(map / "prog");
-    fs::copy_file(OMZETTEN, map / "prog" / "omzetten");
-    fs::copy_file(map / "tabellen" / "convtabelbv.csv", map / "prog" / "convtabelbv.csv");
+    // and creates a missing one, as the desktop program does; also where
+    // that folder's name is outside ASCII.
+    const fs::path prog = map.pad() / padvan("programma-\u00eb");
+    fs::create_directory(prog);
+    const fs::path kopie = prog / fs::path(OMZETTEN).filename();
+    fs::copy_file(OMZETTEN, kopie);
+    fs::copy_file(map / "tabellen" / "convtabelbv.csv", prog / "convtabelbv.csv");
     schrijfbestand(map / "m.csv", "1000\r\n");
-    const auto u = voeruit(map.pad(), (map / "prog" / "omzetten").string(), {pad("m.csv")}).value();
+    const auto u = voeruit(map.pad(), utf8(kopie), {pad("m.csv")}).value();
     EXPECT_EQ(u.status, 0) << u.fout;
     EXPECT_EQ(leesbestand(map / "m OMGEZET.csv"), "1000 BV\r\n");
-    EXPECT_TRUE(fs::exists(map / "prog" / "convtabelez.csv"));
+    EXPECT_TRUE(fs::exists(prog / "convtabelez.csv"));
 }
 
 TEST_F(Omzetten, WaarschuwingenEnRelatievePaden) {
@@ -95,6 +114,8 @@ TEST_F(Omzetten, WaarschuwingenEnRelatievePaden) {
     EXPECT_EQ(leesbestand(map / "m OMGEZET.csv"), "1000\r\n");
 }
 
+#ifndef _WIN32
+// A device that refuses every write: /dev/full, POSIX only.
 TEST_F(Omzetten, SchrijffoutOpStandaarduitvoer) {
     if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "geen /dev/full";
     schrijfbestand(map / "m.csv", "1000\r\n");
@@ -102,5 +123,164 @@ TEST_F(Omzetten, SchrijffoutOpStandaarduitvoer) {
     EXPECT_EQ(u.status, 1);
     EXPECT_NE(u.fout.find("standaarduitvoer"), std::string::npos) << u.fout;
 }
+#endif
+
+// Names outside ASCII, and outside the code page of many systems ("\u20ac",
+// "\u00eb"): the same output names, bytes and printed paths as any other.
+TEST_F(Omzetten, NamenBuitenAscii) {
+    const fs::path tabellen = map.pad() / padvan("tabellen \u00eb");
+    fs::create_directory(tabellen);
+    fs::copy_file(map / "tabellen" / "convtabelbv.csv", tabellen / "convtabelbv.csv");
+    fs::copy_file(map / "tabellen" / "convtabelez.csv", tabellen / "convtabelez.csv");
+    const fs::path submap = map.pad() / padvan("map \u00e9\u00e9n");
+    fs::create_directory(submap);
+    const std::string invoer = "1000;Kas\r\n2000;Kas kas\r\n";
+    const std::string verwacht = "1000 BV;Kas\r\n2000;Kasmiddelen Kasmiddelen\r\n";
+    const std::vector<std::pair<std::string, std::string>> namen{
+        {"rekening\u20ac.ab", "rekening OMGEZET.csv"},
+        {"lijst-\u00eb\u00ef.csv", "lijst-\u00eb\u00ef OMGEZET.csv"},
+        {"\u20ac\u20ac\u20ac\u20ac\u20ac", "\u20ac OMGEZET.csv"}};
+    std::vector<std::string> args{"--tabellen", utf8(tabellen)};
+    std::string paden;
+    for (const auto& [in, uit] : namen) {
+        schrijfbestand(submap / padvan(in), invoer);
+        args.push_back(utf8(submap / padvan(in)));
+        paden += utf8(submap / padvan(uit)) + "\n";
+    }
+    const auto u = voeruit(map.pad(), OMZETTEN, args).value();
+    EXPECT_EQ(u.status, 0) << u.fout;
+    EXPECT_EQ(u.uit, paden);
+    EXPECT_TRUE(u.fout.empty()) << u.fout;
+    for (const auto& [in, uit] : namen) {
+        EXPECT_EQ(leesbestand(submap / padvan(uit)), verwacht) << uit;
+        EXPECT_EQ(leesbestand(submap / padvan(in)), invoer) << in;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(submap), fs::directory_iterator()), 6);
+
+    // A message names such a file as it is called.
+    const auto fout = voeruit(map.pad(), OMZETTEN, {"--tabellen", utf8(tabellen), utf8(submap / padvan("weg-\u00eb\u20ac.csv"))}).value();
+    EXPECT_EQ(fout.status, 1);
+    EXPECT_NE(fout.fout.find("weg-\u00eb\u20ac.csv\" kan niet worden geopend: het bestand of de map bestaat niet"),
+              std::string::npos)
+        << fout.fout;
+}
+
+// Another program holds a file open, as a spreadsheet does with the file it
+// shows. On Windows it shares nothing, so neither reading nor replacing it
+// can succeed; on POSIX an open file stands in no one's way.
+class Vastgehouden {
+public:
+    explicit Vastgehouden(const fs::path& pad) {
+#ifdef _WIN32
+        h_ = CreateFileW(pad.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(h_, INVALID_HANDLE_VALUE);
+#else
+        fd_ = open(pad.c_str(), O_RDWR);
+        EXPECT_GE(fd_, 0);
+#endif
+    }
+    ~Vastgehouden() {
+#ifdef _WIN32
+        CloseHandle(h_);
+#else
+        close(fd_);
+#endif
+    }
+    Vastgehouden(const Vastgehouden&) = delete;
+    Vastgehouden& operator=(const Vastgehouden&) = delete;
+
+private:
+#ifdef _WIN32
+    HANDLE h_;
+#else
+    int fd_;
+#endif
+};
+
+#ifdef _WIN32
+constexpr bool opwindows = true;
+#else
+constexpr bool opwindows = false;
+#endif
+
+enum class Opzet { invoerweg, invoerismap, uitvoerismap, uitvoeralleenlezen, uitvoeropen, invoeropen };
+
+struct Bestandsgeval {
+    const char* naam;
+    Opzet opzet;
+    bool mislukt;       // exit status 1 and a message, else converted
+    const char* reden;  // in the message
+};
+void PrintTo(const Bestandsgeval& g, std::ostream* os) { *os << g.naam; }
+
+class Bestandsfouten : public Omzetten, public ::testing::WithParamInterface<Bestandsgeval> {};
+
+// Faults that need no child process of the test: each ends in exit status 1
+// and a Dutch message with the file's name and the reason; the input and an
+// older output stay as they were, no temporary file remains, and the next
+// file given is still converted.
+TEST_P(Bestandsfouten, MeldingEnNietsVeranderd) {
+    const Bestandsgeval& g = GetParam();
+    const fs::path invoer = map / "m.csv";
+    const fs::path uitvoer = map / "m OMGEZET.csv";
+    const std::string inhoud = "1000;Kas\r\n";
+    const std::string ouder = "ouder resultaat\r\n";
+    if (g.opzet != Opzet::invoerweg && g.opzet != Opzet::invoerismap) schrijfbestand(invoer, inhoud);
+    if (g.opzet == Opzet::invoerismap) fs::create_directory(invoer);
+    if (g.opzet == Opzet::uitvoerismap) {
+        fs::create_directory(uitvoer);
+        schrijfbestand(uitvoer / "binnen", ouder);
+    } else {
+        schrijfbestand(uitvoer, ouder);
+    }
+    if (g.opzet == Opzet::uitvoeralleenlezen)
+        fs::permissions(uitvoer, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    schrijfbestand(map / "goed.csv", "Kas\r\n");
+
+    Uitkomst u;
+    {
+        std::unique_ptr<Vastgehouden> open;
+        if (g.opzet == Opzet::uitvoeropen) open = std::make_unique<Vastgehouden>(uitvoer);
+        if (g.opzet == Opzet::invoeropen) open = std::make_unique<Vastgehouden>(invoer);
+        u = voeruit(map.pad(), OMZETTEN, {"--tabellen", pad("tabellen"), pad("m.csv"), pad("goed.csv")}).value();
+    }
+    fs::permissions(uitvoer, fs::perms::owner_write, fs::perm_options::add);
+
+    const std::string goed = pad("goed OMGEZET.csv") + "\n";
+    EXPECT_EQ(leesbestand(map / "goed OMGEZET.csv"), "Kasmiddelen\r\n");
+    if (g.opzet != Opzet::invoerweg && g.opzet != Opzet::invoerismap) {
+        EXPECT_EQ(leesbestand(invoer), inhoud);
+    }
+    if (g.mislukt) {
+        EXPECT_EQ(u.status, 1);
+        EXPECT_EQ(u.uit, goed);
+        const bool invoerfout = g.opzet == Opzet::invoerweg || g.opzet == Opzet::invoerismap || g.opzet == Opzet::invoeropen;
+        const std::string genoemd = "\"" + pad(invoerfout ? "m.csv" : "m OMGEZET.csv") + "\"";
+        EXPECT_EQ(u.fout.rfind("omzetten: Het bestand " + genoemd, 0), 0u) << u.fout;
+        EXPECT_NE(u.fout.find(g.reden), std::string::npos) << u.fout;
+        EXPECT_EQ(leesbestand(g.opzet == Opzet::uitvoerismap ? uitvoer / "binnen" : uitvoer), ouder);
+    } else {
+        EXPECT_EQ(u.status, 0) << u.fout;
+        EXPECT_EQ(u.uit, pad("m OMGEZET.csv") + "\n" + goed);
+        EXPECT_EQ(leesbestand(uitvoer), "1000 BV;Kas\r\n");
+    }
+    for (const auto& e : fs::directory_iterator(map.pad()))
+        EXPECT_NE(e.path().extension(), ".tmp") << utf8(e.path());
+    EXPECT_EQ(g.opzet == Opzet::invoerweg, !fs::exists(invoer));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Bestandsfouten,
+    ::testing::Values(
+        Bestandsgeval{"invoerweg", Opzet::invoerweg, true, "bestaat niet"},
+        Bestandsgeval{"invoerismap", Opzet::invoerismap, true, "een map"},
+        Bestandsgeval{"uitvoerismap", Opzet::uitvoerismap, true, "een map"},
+        // Windows keeps a read-only file as it is; on POSIX only the folder's
+        // rights count for replacing it.
+        Bestandsgeval{"uitvoeralleenlezen", Opzet::uitvoeralleenlezen, opwindows, "alleen-lezen"},
+        Bestandsgeval{"uitvoeropen", Opzet::uitvoeropen, opwindows, "geopend in een ander programma"},
+        Bestandsgeval{"invoeropen", Opzet::invoeropen, opwindows, "geopend in een ander programma"}),
+    [](const ::testing::TestParamInfo<Bestandsgeval>& info) { return std::string(info.param.naam); });
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "core/laadtabellen.h"
 
 #include "tests/gevalnaam.h"
+#ifndef _WIN32
 #include "tests/kindproces.h"
+#endif
 #include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <memory>
 #include <utility>
@@ -192,6 +196,8 @@ TEST(Laadtabellen, OnleesbareTabelGeeftLegeTabelEnWaarschuwing) {
     EXPECT_FALSE(std::filesystem::exists(map / "bestaatniet"));
 }
 
+#ifndef _WIN32
+// A folder's rights for an ordinary user: POSIX only.
 TEST(Laadtabellen, MapZonderSchrijfrechten) {
     Tijdelijkemap map;
     schrijfbestand(map / "convtabelbv.csv", "a;b\r\n");
@@ -220,5 +226,6 @@ TEST(Laadtabellen, MapZonderSchrijfrechten) {
     EXPECT_NE(w.find("beheerder"), std::string::npos) << w;
     EXPECT_FALSE(std::filesystem::exists(map / "convtabelez.csv"));
 }
+#endif
 
 }  // namespace
