@@ -4,14 +4,15 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bouwmap="${BOUWMAP:-$top/build}"
 
+# The packages in scripts/pakketten, or in the list given.
 installeer_pakketten() {
-    local ontbrekend=() p
+    local lijst="${1:-$top/scripts/pakketten}" ontbrekend=() p
     while read -r p; do
         [[ -z "$p" || "$p" == \#* ]] && continue
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             ontbrekend+=("$p")
         fi
-    done < "$top/scripts/pakketten"
+    done < "$lijst"
     [[ ${#ontbrekend[@]} -eq 0 ]] && return 0
     echo "Installeren: ${ontbrekend[*]}"
     local sudo=()
