@@ -1,6 +1,7 @@
 // omzetten end to end: the real executable on real files.
 #include "core/versie.h"
 #include "tests/cli/omzettenstarten.h"
+#include "tests/gevalnaam.h"
 #include "tests/tijdelijkemap.h"
 
 #include <gtest/gtest.h>
@@ -256,8 +257,11 @@ TEST_P(Bestandsfouten, MeldingEnNietsVeranderd) {
         EXPECT_EQ(u.status, 1);
         EXPECT_EQ(u.uit, goed);
         const bool invoerfout = g.opzet == Opzet::invoerweg || g.opzet == Opzet::invoerismap || g.opzet == Opzet::invoeropen;
-        const std::string genoemd = "\"" + pad(invoerfout ? "m.csv" : "m OMGEZET.csv") + "\"";
-        EXPECT_EQ(u.fout.rfind("omzetten: Het bestand " + genoemd, 0), 0u) << u.fout;
+        // Built piece by piece: GCC 12 at -O3 warns falsely on "..." + string.
+        std::string begin = "omzetten: Het bestand \"";
+        begin += pad(invoerfout ? "m.csv" : "m OMGEZET.csv");
+        begin += '"';
+        EXPECT_EQ(u.fout.rfind(begin, 0), 0u) << u.fout;
         EXPECT_NE(u.fout.find(g.reden), std::string::npos) << u.fout;
         EXPECT_EQ(leesbestand(g.opzet == Opzet::uitvoerismap ? uitvoer / "binnen" : uitvoer), ouder);
     } else {
@@ -281,6 +285,6 @@ INSTANTIATE_TEST_SUITE_P(
         Bestandsgeval{"uitvoeralleenlezen", Opzet::uitvoeralleenlezen, opwindows, "alleen-lezen"},
         Bestandsgeval{"uitvoeropen", Opzet::uitvoeropen, opwindows, "geopend in een ander programma"},
         Bestandsgeval{"invoeropen", Opzet::invoeropen, opwindows, "geopend in een ander programma"}),
-    [](const ::testing::TestParamInfo<Bestandsgeval>& info) { return std::string(info.param.naam); });
+    Gevalnaam());
 
 }  // namespace
