@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The Linux build's omzetten and omzetten.exe (under wine) on the same table
+# of cases, each in a fresh folder: the same exit status, the same files
+# afterwards (names and bytes: nothing else written, no temporary file left)
+# and the same printed text, with the case's folder written as @ and "\" as
+# "/" on the Windows side.
+# Usage: gelijk_aan_linux.sh LINUX_OMZETTEN WINDOWS_OMZETTEN [EMULATOR...]
+set -euo pipefail
+
+linux="$1"
+windows="$2"
+shift 2
+emulator=("$@")
+[[ ${#emulator[@]} -gt 0 ]] || emulator=(env WINEDEBUG=-all wine)
+bron="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+werk="$(mktemp -d "${TMPDIR:-/tmp}/gelijk-XXXXXX")"
+trap 'rm -rf "$werk"' EXIT
+
+# A case from the run's fuzz seeds: a flag byte (bit 0 EZ; bit 1 the input
+# begins with 32760 'x'; bit 2 the next byte d puts 1 + 17 d bytes of the
+# input past the first MiB, after filler lines), the table, "\n--8<--\n", the
+# input. Writes the tables beside the program, mapping.csv and an older
+# output; prints the --soort to use.
+zaadgeval() {
+    perl -e '
+        use strict; my ($zaad, $map) = @ARGV;
+        open(my $f, "<:raw", $zaad) or die; local $/; my $d = <$f>; close $f;
+        my $vlag = ord(substr($d, 0, 1)); my $blok = ($vlag & 4) && length($d) > 1;
+        my $afstand = $blok ? 1 + 17 * ord(substr($d, 1, 1)) : 0;
+        my $rest = substr($d, $blok ? 2 : 1);
+        my $p = index($rest, "\n--8<--\n");
+        my ($tabel, $invoer) = $p < 0 ? ($rest, "") : (substr($rest, 0, $p), substr($rest, $p + 8));
+        my $kop = "";
+        if ($blok) {
+            my $vulling = (1 << 20) - $afstand;
+            for (; $vulling > 32002; $vulling -= 32002) { $kop .= ("f" x 32000) . "\r\n"; }
+            $kop .= ("g" x ($vulling - 1)) . "\n" if $vulling > 0;
+        }
+        $kop .= "x" x 32760 if $vlag & 2;
+        my %b = ("prog/convtabelbv.csv" => ($vlag & 1) ? "" : $tabel,
+                 "prog/convtabelez.csv" => ($vlag & 1) ? $tabel : "",
+                 "mapping.csv" => $kop . $invoer,
+                 "mapping OMGEZET.csv" => "ouder resultaat dat weg moet of moet blijven\r\n");
+        for my $n (keys %b) { open(my $u, ">:raw", "$map/$n") or die; print $u $b{$n}; close $u; }
+        print(($vlag & 1) ? "ez" : "bv");
+    ' "$1" "$2"
+}
+
+voorbeeldtabellen() { cp "$bron/examples/convtabelbv.csv" "$bron/examples/convtabelez.csv" "$1/prog/"; }
+
+# Each case: its name, then the words of its setup and arguments; "@" in an
+# argument is the case's folder. Cases are set up by opzet() below.
+gevallen=()
+for zaad in "$bron"/fuzz/corpus/omzetting/*; do gevallen+=("zaad:$(basename "$zaad")"); done
+gevallen+=(voorbeeld-bv voorbeeld-ez namen fout-tussendoor invoer-is-map uitvoer-is-map
+    tabellen-ontbreken tabellen-map-buiten-ascii gebruik-zonder-bestand gebruik-soort
+    gebruik-optie gebruik-tabellen hulp versie)
+
+# Sets up case $1 in folder $2 (with prog/ holding the program) and prints
+# the arguments, one a line.
+opzet() {
+    local geval="$1" map="$2"
+    case "$geval" in
+    zaad:*)
+        printf -- '--soort\n%s\nmapping.csv\n' "$(zaadgeval "$bron/fuzz/corpus/omzetting/${geval#zaad:}" "$map")" ;;
+    voorbeeld-bv | voorbeeld-ez)
+        voorbeeldtabellen "$map"
+        cp "$bron/examples/mapping.csv" "$map/"
+        printf -- '--soort\n%s\n%s\n' "${geval#voorbeeld-}" "@/mapping.csv" ;;
+    namen)
+        voorbeeldtabellen "$map"
+        mkdir "$map/map één"
+        local n
+        for n in "rekening€.ab" "lijst-ëï.csv" "€€€€€" "ab" "map één/één.txt"; do
+            cp "$bron/examples/mapping.csv" "$map/$n"
+            printf '%s\n' "$n"
+        done ;;
+    fout-tussendoor)
+        voorbeeldtabellen "$map"
+        cp "$bron/examples/mapping.csv" "$map/a.csv"
+        cp "$bron/examples/mapping.csv" "$map/c.csv"
+        printf 'a.csv\nweg-ë.csv\nc.csv\n' ;;
+    invoer-is-map)
+        voorbeeldtabellen "$map"
+        mkdir "$map/m.csv"
+        printf 'm.csv\n' ;;
+    uitvoer-is-map)
+        voorbeeldtabellen "$map"
+        cp "$bron/examples/mapping.csv" "$map/m.csv"
+        mkdir "$map/m OMGEZET.csv"
+        printf 'm.csv\n' ;;
+    tabellen-ontbreken)
+        # Created beside the program, wherever it is started from.
+        mkdir "$map/elders"
+        cp "$bron/examples/mapping.csv" "$map/elders/m.csv"
+        printf 'elders/m.csv\n' ;;
+    tabellen-map-buiten-ascii)
+        mkdir "$map/tabellen €"
+        cp "$bron/examples/convtabelbv.csv" "$map/tabellen €/"
+        cp "$bron/examples/mapping.csv" "$map/m.csv"
+        printf -- '--tabellen=tabellen €\nm.csv\n' ;;
+    gebruik-zonder-bestand) ;;
+    gebruik-soort) printf -- '--soort\nxy\nm.csv\n' ;;
+    gebruik-optie) printf -- '--onbekend\nm.csv\n' ;;
+    gebruik-tabellen) printf -- '--tabellen\n' ;;
+    hulp) printf -- '--help\n' ;;
+    versie) printf -- '--version\n' ;;
+    *) echo "onbekend geval $geval" >&2; return 1 ;;
+    esac
+}
+
+# Runs case $1 with program $2 (and emulator) in folder $3; writes what came
+# out as one text: status, files, standard output and error.
+draai() {
+    local geval="$1" programma="$2" map="$3"
+    shift 3
+    mkdir -p "$map/prog"
+    ln "$programma" "$map/prog/" 2>/dev/null || cp "$programma" "$map/prog/"
+    local naam
+    naam="$(basename "$programma")"
+    local args=() a
+    while IFS= read -r a; do args+=("${a//@/$map}"); done < <(opzet "$geval" "$map")
+    local status=0
+    (cd "$map" && "$@" "prog/$naam" "${args[@]}" >"$werk/uit" 2>"$werk/fout") || status=$?
+    rm "$map/prog/$naam"
+    echo "status $status"
+    (cd "$map" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r n; do
+        if [[ -d "$n" ]]; then echo "map $n"; else echo "bestand $n $(sha256sum <"$n" | cut -c1-16)"; fi
+    done)
+    echo "-- uitvoer"
+    cat "$werk/uit"
+    echo "-- fouten"
+    cat "$werk/fout"
+}
+
+# How wine writes a Unix folder: drive Z:, backslashes.
+alswindows() { printf 'Z:%s' "${1//\//\\}"; }
+
+fouten=0
+for geval in "${gevallen[@]}"; do
+    l="$werk/l-${geval//[:\/]/-}"
+    w="$werk/w-${geval//[:\/]/-}"
+    mkdir "$l" "$w"
+    draai "$geval" "$linux" "$l" >"$werk/linux.txt"
+    draai "$geval" "$windows" "$w" "${emulator[@]}" >"$werk/windows.txt"
+    # The folder as @; on the Windows side every "\" a "/" (no case's name
+    # holds one).
+    lw="$(alswindows "$w")"
+    perl -pe 'BEGIN { $m = shift } s/\Q$m\E/@/g' "$l" "$werk/linux.txt" >"$werk/l.txt"
+    perl -pe 'BEGIN { $m = shift } s/\Q$m\E/@/g; s{\\}{/}g' "$lw" "$werk/windows.txt" >"$werk/w.txt"
+    if cmp -s "$werk/l.txt" "$werk/w.txt"; then
+        echo "gelijk: $geval ($(head -n1 "$werk/l.txt"))"
+    else
+        echo "VERSCHIL: $geval"
+        diff -u --label linux --label windows "$werk/l.txt" "$werk/w.txt" | head -n 40 || true
+        fouten=$((fouten + 1))
+    fi
+done
+echo "${#gevallen[@]} gevallen, $fouten verschillend"
+[[ $fouten -eq 0 ]]
