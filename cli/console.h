@@ -14,7 +14,8 @@ std::vector<std::string> argumenten(int argc, char** argv);
 
 // Standard output and error from now on take bytes as they are: "\n" stays
 // one byte on every system, so what omzetten prints to a file or pipe is the
-// same everywhere. Before anything is written.
+// same everywhere; standard error is unbuffered, so each message is out at
+// once. Before anything is written.
 void stelstromenin();
 
 // Writes UTF-8 text to `stroom`: on a console so that every character shows

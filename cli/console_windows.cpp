@@ -72,6 +72,9 @@ void stelstromenin() {
     // The C runtime's text mode would write "\r\n" for each "\n".
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // Unbuffered as the C standard has it: msvcrt otherwise holds back a
+    // message to a file or pipe until the program ends.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 bool schrijf(std::FILE* stroom, std::string_view tekst) {
