@@ -48,13 +48,18 @@ zaadgeval() {
 
 voorbeeldtabellen() { cp "$bron/examples/convtabelbv.csv" "$bron/examples/convtabelez.csv" "$1/prog/"; }
 
+# The large input of the interrupted run, made once: 350 MB of mapping lines,
+# long enough that Ctrl+C lands while it runs.
+groot="$werk/groot.csv"
+perl -e 'print "1000;Kas en bank;OS.KAS;" . ("1100 OS.BANK " x 8) . "\r\n" for 1 .. 3_000_000' >"$groot"
+
 # Each case: its name, then the words of its setup and arguments; "@" in an
 # argument is the case's folder. Cases are set up by opzet() below.
 gevallen=()
 for zaad in "$bron"/fuzz/corpus/omzetting/*; do gevallen+=("zaad:$(basename "$zaad")"); done
 gevallen+=(voorbeeld-bv voorbeeld-ez namen fout-tussendoor invoer-is-map uitvoer-is-map
     tabellen-ontbreken tabellen-map-buiten-ascii gebruik-zonder-bestand gebruik-soort
-    gebruik-optie gebruik-tabellen hulp versie)
+    gebruik-optie gebruik-tabellen hulp versie onderbroken)
 
 # Sets up case $1 in folder $2 (with prog/ holding the program) and prints
 # the arguments, one a line.
@@ -103,6 +108,15 @@ opzet() {
     gebruik-soort) printf -- '--soort\nxy\nm.csv\n' ;;
     gebruik-optie) printf -- '--onbekend\nm.csv\n' ;;
     gebruik-tabellen) printf -- '--tabellen\n' ;;
+    onderbroken)
+        # Ctrl+C (wine turns SIGINT into it) as soon as the first file's
+        # error is out: the large second file is left as it was, no
+        # temporary file stays, and the third is not started.
+        voorbeeldtabellen "$map"
+        ln "$groot" "$map/groot.csv"
+        printf 'ouder resultaat\r\n' >"$map/groot OMGEZET.csv"
+        cp "$bron/examples/mapping.csv" "$map/c.csv"
+        printf 'weg.csv\ngroot.csv\nc.csv\n' ;;
     hulp) printf -- '--help\n' ;;
     versie) printf -- '--version\n' ;;
     *) echo "onbekend geval $geval" >&2; return 1 ;;
@@ -121,8 +135,30 @@ draai() {
     local args=() a
     while IFS= read -r a; do args+=("${a//@/$map}"); done < <(opzet "$geval" "$map")
     local status=0
-    (cd "$map" && "$@" "prog/$naam" "${args[@]}" >"$werk/uit" 2>"$werk/fout") || status=$?
+    if [[ "$geval" == onderbroken ]]; then
+        rm -f "$werk/foutpijp"
+        mkfifo "$werk/foutpijp"
+        cd "$map"
+        # Started in the background, where the shell would ignore SIGINT
+        # for it: back to the default first.
+        perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$@" "prog/$naam" "${args[@]}" \
+            >"$werk/uit" 2>"$werk/foutpijp" &
+        local pid=$! regel
+        cd - >/dev/null
+        exec {pijp}<"$werk/foutpijp"
+        IFS= read -r -u "$pijp" regel || true
+        kill -INT "$pid"
+        { printf '%s\n' "$regel"; cat <&"$pijp"; } >"$werk/fout"
+        exec {pijp}<&-
+        wait "$pid" || status=$?
+    else
+        (cd "$map" && "$@" "prog/$naam" "${args[@]}" >"$werk/uit" 2>"$werk/fout") || status=$?
+    fi
     rm "$map/prog/$naam"
+    # Ended by Ctrl+C: on Linux by the signal itself (128 + SIGINT), on
+    # Windows with STATUS_CONTROL_C_EXIT (0xC000013A, of which wine passes on
+    # the low byte).
+    if [[ $# -eq 0 && $status -eq 130 || $# -gt 0 && $status -eq 58 ]]; then status="Ctrl+C"; fi
     echo "status $status"
     (cd "$map" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r n; do
         if [[ -d "$n" ]]; then echo "map $n"; else echo "bestand $n $(sha256sum <"$n" | cut -c1-16)"; fi
@@ -148,7 +184,10 @@ for geval in "${gevallen[@]}"; do
     lw="$(alswindows "$w")"
     perl -pe 'BEGIN { $m = shift } s/\Q$m\E/@/g' "$l" "$werk/linux.txt" >"$werk/l.txt"
     perl -pe 'BEGIN { $m = shift } s/\Q$m\E/@/g; s{\\}{/}g' "$lw" "$werk/windows.txt" >"$werk/w.txt"
-    if cmp -s "$werk/l.txt" "$werk/w.txt"; then
+    if [[ "$geval" == onderbroken ]] && ! grep -qx 'status Ctrl+C' "$werk/l.txt"; then
+        echo "FOUT: $geval: niet door Ctrl+C beëindigd ($(head -n1 "$werk/l.txt"))"
+        fouten=$((fouten + 1))
+    elif cmp -s "$werk/l.txt" "$werk/w.txt"; then
         echo "gelijk: $geval ($(head -n1 "$werk/l.txt"))"
     else
         echo "VERSCHIL: $geval"
