@@ -109,14 +109,14 @@ opzet() {
     gebruik-optie) printf -- '--onbekend\nm.csv\n' ;;
     gebruik-tabellen) printf -- '--tabellen\n' ;;
     onderbroken)
-        # Ctrl+C (wine turns SIGINT into it) as soon as the first file's
-        # error is out: the large second file is left as it was, no
-        # temporary file stays, and the third is not started.
+        # Ctrl+C (wine turns SIGINT into it) while the large first file is
+        # written: its older output stays, no temporary file remains, and
+        # the second file is not started.
         voorbeeldtabellen "$map"
         ln "$groot" "$map/groot.csv"
         printf 'ouder resultaat\r\n' >"$map/groot OMGEZET.csv"
         cp "$bron/examples/mapping.csv" "$map/c.csv"
-        printf 'weg.csv\ngroot.csv\nc.csv\n' ;;
+        printf 'groot.csv\nc.csv\n' ;;
     hulp) printf -- '--help\n' ;;
     versie) printf -- '--version\n' ;;
     *) echo "onbekend geval $geval" >&2; return 1 ;;
@@ -136,20 +136,25 @@ draai() {
     while IFS= read -r a; do args+=("${a//@/$map}"); done < <(opzet "$geval" "$map")
     local status=0
     if [[ "$geval" == onderbroken ]]; then
-        rm -f "$werk/foutpijp"
-        mkfifo "$werk/foutpijp"
         cd "$map"
         # Started in the background, where the shell would ignore SIGINT
         # for it: back to the default first.
         perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$@" "prog/$naam" "${args[@]}" \
-            >"$werk/uit" 2>"$werk/foutpijp" &
-        local pid=$! regel
+            >"$werk/uit" 2>"$werk/fout" &
+        local pid=$! tijdelijk=()
         cd - >/dev/null
-        exec {pijp}<"$werk/foutpijp"
-        IFS= read -r -u "$pijp" regel || true
-        kill -INT "$pid"
-        { printf '%s\n' "$regel"; cat <&"$pijp"; } >"$werk/fout"
-        exec {pijp}<&-
+        # Ctrl+C once its temporary file is there, looked for every
+        # millisecond (a read that times out: no process started for it).
+        rm -f "$werk/wachtpijp"
+        mkfifo "$werk/wachtpijp"
+        exec {wachten}<>"$werk/wachtpijp"
+        while kill -0 "$pid" 2>/dev/null; do
+            tijdelijk=("$map"/~*.tmp)
+            [[ -e "${tijdelijk[0]}" ]] && break
+            read -r -t 0.001 -u "$wachten" || true
+        done
+        exec {wachten}<&-
+        kill -INT "$pid" 2>/dev/null || true
         wait "$pid" || status=$?
     else
         (cd "$map" && "$@" "prog/$naam" "${args[@]}" >"$werk/uit" 2>"$werk/fout") || status=$?
@@ -184,8 +189,10 @@ for geval in "${gevallen[@]}"; do
     lw="$(alswindows "$w")"
     perl -pe 'BEGIN { $m = shift } s/\Q$m\E/@/g' "$l" "$werk/linux.txt" >"$werk/l.txt"
     perl -pe 'BEGIN { $m = shift } s/\Q$m\E/@/g; s{\\}{/}g' "$lw" "$werk/windows.txt" >"$werk/w.txt"
-    if [[ "$geval" == onderbroken ]] && ! grep -qx 'status Ctrl+C' "$werk/l.txt"; then
-        echo "FOUT: $geval: niet door Ctrl+C beëindigd ($(head -n1 "$werk/l.txt"))"
+    if [[ "$geval" == onderbroken ]] && ! { grep -qx 'status Ctrl+C' "$werk/l.txt" &&
+        grep -qF 'afgebroken; "@/groot OMGEZET.csv" is niet geschreven' "$werk/l.txt"; }; then
+        echo "FOUT: $geval: niet tijdens de run door Ctrl+C beëindigd"
+        cat "$werk/l.txt"
         fouten=$((fouten + 1))
     elif cmp -s "$werk/l.txt" "$werk/w.txt"; then
         echo "gelijk: $geval ($(head -n1 "$werk/l.txt"))"
