@@ -1,5 +1,6 @@
 // A deliberately plain model of the table format and of the conversion, kept
-// apart from the core's own code, for the fuzz targets to compare against.
+// apart from the core's own code, for the fuzz targets and the matcher's
+// differential tests to compare against.
 #pragma once
 
 #include <cstdint>

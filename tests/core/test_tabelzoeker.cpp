@@ -5,6 +5,7 @@
 #include "core/laadtabellen.h"
 #include "core/functies.h"
 #include "core/vervang.h"
+#include "fuzz/model.h"
 #include "tests/opnamescherm.h"
 #include "tests/tijdelijkemap.h"
 
@@ -43,26 +44,6 @@ std::optional<int> snel(const Tabelzoeker& zoeker, std::string_view regel) {
     } catch (const BevatOverloop&) {
         return std::nullopt;
     }
-}
-
-// The replacement as the rule reads, position by position, for comparison.
-std::string gewoonvervangen(std::string_view regel, std::string_view oud, std::string_view nieuw) {
-    auto gelijk = [&](std::size_t i) {
-        for (std::size_t j = 0; j < oud.size(); ++j)
-            if (kleineletter(static_cast<unsigned char>(regel[i + j])) != kleineletter(static_cast<unsigned char>(oud[j])))
-                return false;
-        return true;
-    };
-    std::string uit;
-    for (std::size_t i = 0; i < regel.size();) {
-        if (!oud.empty() && i + oud.size() <= regel.size() && gelijk(i)) {
-            uit += nieuw;
-            i += oud.size();
-        } else {
-            uit += regel[i++];
-        }
-    }
-    return uit;
 }
 
 TEST(Tabelzoeker, VasteGevallen) {
@@ -232,7 +213,7 @@ TEST_F(Differentieel, ZoekEnVervangZoalsDeGewoneLus) {
             std::string a = "<", b = "<";
             vervangzondercase(lijn, g.oud, g.nieuw, a);
             zoeker.vervang(lijn, *verwacht, b);
-            const std::string c = "<" + gewoonvervangen(lijn, g.oud, g.nieuw);
+            const std::string c = "<" + model::vervang(lijn, g.oud, g.nieuw);
             ASSERT_EQ(a, c) << "geval " << geval;
             ASSERT_EQ(b, c) << "geval " << geval;
         }
@@ -573,7 +554,7 @@ TEST(TegendraadseTabellen, ZoalsDeGewoneLus) {
                 const Ingang& i = tabel[static_cast<std::size_t>(*k - 1)];
                 std::string uit;
                 zoeker.vervang(lijn, *k, uit);
-                ASSERT_EQ(uit, gewoonvervangen(lijn, i.oud, i.nieuw)) << "regel " << r;
+                ASSERT_EQ(uit, model::vervang(lijn, i.oud, i.nieuw)) << "regel " << r;
             }
             if (lijn.size() < 32766) {
                 if (*k > 0) verwacht.push_back({stuk.size(), lijn.size(), *k});
