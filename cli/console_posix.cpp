@@ -1,5 +1,7 @@
 #include "cli/console.h"
 
+#include "core/stopverzoek.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +20,7 @@ extern "C" void bijsignaal(int signaal) {
         return;
     }
     onderbroken = signaal;
+    stopverzoek = signaal;  // the core looks at it where no progress step comes for a while
 }
 
 void vang(int signaal) {

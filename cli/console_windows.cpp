@@ -3,6 +3,8 @@
 // control events instead of signals.
 #include "cli/console.h"
 
+#include "core/stopverzoek.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -26,6 +28,7 @@ BOOL WINAPI bijconsolegebeurtenis(DWORD gebeurtenis) {
             return FALSE;
         }
         onderbroken = SIGINT;
+        stopverzoek = SIGINT;  // the core looks at it where no progress step comes for a while
         return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
@@ -33,7 +36,10 @@ BOOL WINAPI bijconsolegebeurtenis(DWORD gebeurtenis) {
         // The system ends the process as soon as this returns: wait here
         // while the run removes its temporary file and eindigdoor() ends it
         // (the system does not wait longer than a few seconds).
-        if (!onderbroken) onderbroken = SIGTERM;
+        if (!onderbroken) {
+            onderbroken = SIGTERM;
+            stopverzoek = SIGTERM;
+        }
         Sleep(INFINITE);
         return TRUE;
     default: return FALSE;

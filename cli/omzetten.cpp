@@ -6,6 +6,7 @@
 #include "core/declaraties.h"
 #include "core/laadtabellen.h"
 #include "core/programmamap.h"
+#include "core/stopverzoek.h"
 #include "core/versie.h"
 
 #include <cerrno>
@@ -59,8 +60,10 @@ constexpr const char* hulptekst =
 // removed and an older output stays whole; then the program ends as the
 // interruption would have ended it. A run already past its last step (the
 // closing sync and move) is finished first; a second interruption ends the
-// program at once, removing the temporary file if still there.
-struct Onderbreking {};
+// program at once, removing the temporary file if still there. The core's
+// own checks (while it builds a large matcher or rewrites at length) throw
+// the same.
+using Onderbreking = Gestopt;
 
 void meld(const std::string& tekst) { schrijf(stderr, "omzetten: " + tekst + "\n"); }
 
