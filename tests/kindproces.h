@@ -20,6 +20,7 @@ inline constexpr gid_t gewonegid = 65534;  // nogroup
 
 struct Kindopties {
     std::optional<rlim_t> maxbestand;  // RLIMIT_FSIZE, in bytes
+    std::optional<rlim_t> maxgeheugen;  // RLIMIT_AS, in bytes
     bool gewonegebruiker = false;      // drop to nobody when root
 
     static Kindopties metgrens(rlim_t bytes) {
@@ -44,6 +45,10 @@ inline void bereidkindvoor(const Kindopties& opties) {
         std::signal(SIGXFSZ, SIG_DFL);  // whatever the test runner has
         const rlimit grens{*opties.maxbestand, *opties.maxbestand};
         if (setrlimit(RLIMIT_FSIZE, &grens) != 0) _exit(kindzonderwissel);
+    }
+    if (opties.maxgeheugen) {
+        const rlimit grens{*opties.maxgeheugen, *opties.maxgeheugen};
+        if (setrlimit(RLIMIT_AS, &grens) != 0) _exit(kindzonderwissel);
     }
     if (opties.gewonegebruiker && geteuid() == 0) {
         if (setgroups(0, nullptr) != 0 || setgid(gewonegid) != 0 || setuid(gewoneuid) != 0)

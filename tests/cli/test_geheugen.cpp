@@ -1,0 +1,124 @@
+// omzetten under an address-space limit, on the inputs and tables that grow
+// a run's memory when lines or tables are held carelessly: it converts or it
+// ends the file with a Dutch message naming it, exit status 1, never an
+// abort, and leaves no temporary file; an older output stays as it was when
+// its file fails.
+#include "tests/cli/omzettenstarten.h"
+#include "tests/gevalnaam.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool metsanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool metsanitizer = true;
+#else
+constexpr bool metsanitizer = false;
+#endif
+#else
+constexpr bool metsanitizer = false;
+#endif
+
+constexpr rlim_t mib = rlim_t{1} << 20;
+
+std::string willekeurig(std::mt19937_64& toeval, std::size_t n) {
+    std::string s(n, '\0');
+    for (char& c : s) {
+        c = static_cast<char>(toeval() % 256);
+        if (c == '\n' || c == ';') c = 'x';
+    }
+    return s;
+}
+
+struct Geval {
+    const char* naam;
+    std::string (*tabel)();  // convtabelbv.csv
+    std::string (*invoer)();
+    rlim_t grens;
+    bool omgezet;       // or refused with a message
+    const char* reden;  // in the message, when refused
+};
+
+void PrintTo(const Geval& g, std::ostream* os) { *os << g.naam; }
+
+const std::string ouder = "ouder resultaat\r\n";
+
+const Geval gevallen[] = {
+    // One table line of 1 MB with 1990 ";": its bytes once, not once per entry.
+    {"tabelregelmetveelpuntkomma",
+     [] {
+         std::mt19937_64 t(1);
+         std::string r(1'000'000, 'k');
+         for (int i = 0; i < 1990; ++i) r[t() % r.size()] = ';';
+         return r + "\r\n";
+     },
+     [] { return std::string("1000 kkk;x\r\n"); }, 96 * mib, true, ""},
+    // 96 MB without a line feed: held, it would not fit; it overflows at once.
+    {"nullenzonderregeleinde", [] { return std::string("kas;Kasmiddelen\r\n"); },
+     [] { return std::string(96'000'000, '\0'); }, 64 * mib, false, "te lang"},
+    // Without entries the same bytes are copied through in blocks.
+    {"nullenzondertabel", [] { return std::string(); }, [] { return std::string(96'000'000, '\0'); }, 64 * mib,
+     true, ""},
+    // A table whose matcher does not fit: the file is refused, not the program.
+    {"tabelgroterdangeheugen",
+     [] {
+         std::mt19937_64 t(2);
+         std::string f;
+         for (int k = 0; k < 1999; ++k) f += willekeurig(t, 8000) + ";N\r\n";
+         return f;
+     },
+     [] { return std::string("regel\r\n"); }, 96 * mib, false, "geheugen"},
+};
+
+class Geheugen : public ::testing::TestWithParam<Geval> {};
+
+TEST_P(Geheugen, OmgezetOfNetjesGeweigerd) {
+    if (metsanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+    const Geval& g = GetParam();
+    Tijdelijkemap map;
+    std::filesystem::create_directory(map / "tabellen");
+    schrijfbestand(map / "tabellen" / "convtabelbv.csv", g.tabel());
+    schrijfbestand(map / "tabellen" / "convtabelez.csv", "");
+    const std::string invoer = g.invoer();
+    // Two files, so that the second shows the program going on after the first.
+    for (const char* naam : {"a.csv", "b.csv"}) schrijfbestand(map / naam, invoer);
+    schrijfbestand(map / "a OMGEZET.csv", ouder);
+    Kindopties opties;
+    opties.maxgeheugen = g.grens;
+    const auto u = voeruit(map.pad(), OMZETTEN,
+                           {"--tabellen", (map / "tabellen").string(), (map / "a.csv").string(), (map / "b.csv").string()},
+                           opties);
+    ASSERT_TRUE(u);
+    // Exit 1 also when converted: a chosen table without entries is warned of.
+    const bool leeg = g.tabel().empty();
+    EXPECT_EQ(u->status, g.omgezet && !leeg ? 0 : 1) << u->fout;
+    EXPECT_EQ(u->fout.find("terminate"), std::string::npos) << u->fout;
+    EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+    for (const char* naam : {"a", "b"}) {
+        const std::string in = (map / (std::string(naam) + ".csv")).string();
+        const auto uit = map / (std::string(naam) + " OMGEZET.csv");
+        if (g.omgezet) {
+            EXPECT_NE(u->uit.find(uit.string()), std::string::npos) << u->uit;
+            EXPECT_TRUE(std::filesystem::exists(uit));
+            if (leeg) {
+                EXPECT_EQ(std::filesystem::file_size(uit), invoer.size());
+            }
+        } else {
+            EXPECT_NE(u->fout.find("\"" + in + "\""), std::string::npos) << u->fout;
+            EXPECT_NE(u->fout.find(g.reden), std::string::npos) << u->fout;
+            if (std::string(naam) == "a") EXPECT_EQ(leesbestand(uit), ouder);
+            else EXPECT_FALSE(std::filesystem::exists(uit));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gevallen, Geheugen, ::testing::ValuesIn(gevallen), Gevalnaam{});
+
+}  // namespace
