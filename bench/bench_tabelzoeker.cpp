@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -50,6 +52,12 @@ struct Gegevens {
     }
 };
 
+// Just past the line that starts at `a`: its line feed, or the text's end.
+std::size_t regeleinde(std::string_view s, std::size_t a) {
+    const std::size_t lf = s.find('\n', a);
+    return lf == std::string_view::npos ? s.size() : lf + 1;
+}
+
 const Gegevens& gegevens() {
     static const Gegevens g;
     return g;
@@ -83,7 +91,7 @@ void Zoekperregel(benchmark::State& state) {
     for (auto _ : state) {
         int som = 0;
         for (std::size_t a = 0; a < s.size();) {
-            const std::size_t e = s.find('\n', a) + 1;
+            const std::size_t e = regeleinde(s, a);
             som += z.zoek(std::string_view(s).substr(a, e - a));
             a = e;
         }
@@ -96,11 +104,11 @@ BENCHMARK(Zoekperregel)->Arg(2001)->Unit(benchmark::kMillisecond);
 void Gewonelus(benchmark::State& state) {
     const auto t = gegevens().tabel(static_cast<std::size_t>(state.range(0)));
     std::string_view s = gegevens().regels;
-    s = s.substr(0, s.find('\n', 1 << 20) + 1);  // about 1 MiB of whole lines
+    s = s.substr(0, regeleinde(s, std::min<std::size_t>(s.size(), 1 << 20)));  // about 1 MiB of whole lines
     for (auto _ : state) {
         int som = 0;
         for (std::size_t a = 0; a < s.size();) {
-            const std::size_t e = s.find('\n', a) + 1;
+            const std::size_t e = regeleinde(s, a);
             som += eerstetreffer(t, s.substr(a, e - a));
             a = e;
         }

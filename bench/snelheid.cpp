@@ -1,36 +1,29 @@
-// snelheid: the speed of omzetten side by side with what bounds it (cp) and
-// with what it replaces (the plain ordered loop over bevat, and sed), on a
-// mapping file generated from a fixed seed. Prints one table.
+// snelheid: the speed of omzetten on a matrix of workloads, each side by
+// side with cp of the same file on the same file system (tmpfs when there
+// is one, so that the disk plays no part), with peak memory; and on (a) with
+// what it replaces: the plain ordered loop over bevat, and sed. Prints the
+// report in Markdown.
 //
-//   snelheid --omzetten PAD [--mb 200] [--rondes 5] [--plakmb 2] [--zaad 1]
-//            [--map MAP] [--zondersed] [--zonderdubbel] [--venster PAD]
-//   snelheid --proef --omzetten PAD      a small run that checks, not times
+//   snelheid --omzetten PAD [--mb 200] [--rondes 5] [--trage 3] [--zaad 1]
+//            [--map MAP] [--alleen abcdefgh] [--zondersed] [--venster PAD]
+//   snelheid --proef --omzetten PAD      small data that checks, not times
 //   snelheid --alleenmaken --map MAP     only the files, kept in MAP
-#include "core/declaraties.h"
-#include "core/laadtabellen.h"
+#include "bench/generatoren.h"
+#include "bench/meting.h"
+
 #include "core/tabelzoeker.h"
 #include "core/vervang.h"
 
-#include <sys/resource.h>
-#include <sys/utsname.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <memory>
-#include <random>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,246 +33,137 @@ namespace {
 struct Opties {
     fs::path omzetten;
     fs::path venster;  // venstersnelheid, when the desktop program is built
-    fs::path map = fs::temp_directory_path();
+    fs::path map;
     double mb = 200;
-    double plakmb = 2;
     int rondes = 5;
     int trage = 3;  // rounds of the slow ones
     std::uint64_t zaad = 1;
+    std::string alleen = "abcdefgh";
     bool proef = false;
     bool sed = true;
-    bool dubbel = true;
     bool alleenmaken = false;
 };
 
-[[noreturn]] void stop(const std::string& tekst) {
-    std::fprintf(stderr, "snelheid: %s\n", tekst.c_str());
-    std::exit(1);
+constexpr double mib = 1024.0 * 1024.0;
+constexpr std::size_t kleinbestand = 10'000;  // (f)
+constexpr int veelbestanden = 1000;
+
+// ---------------------------------------------------------------- the data
+
+Werklast maakwerklast(char letter, std::uint64_t zaad) {
+    // Each from a seed of its own, so that one can be run alone; (a) from
+    // the seed itself, as the bench always made it.
+    Generator g(letter == 'a' ? zaad : zaad * 131 + static_cast<std::uint64_t>(letter));
+    switch (letter) {
+    case 'a': return g.huidig();
+    case 'b': return g.gedeeld();
+    case 'c': return g.elkeregel();
+    case 'd': return g.langvoorvoegsel();
+    case 'e': return g.langeregels();
+    case 'f': return g.veelbestanden();
+    case 'g': return g.aaa();
+    default: return g.willekeurig();
+    }
 }
 
-// ---------------------------------------------------------------- generating
+// The input's size for a run of `mb` MB: (f) is 1000 files of 10 kB
+// whatever it is; the crafted ones are the size the issue measured them at.
+std::uint64_t invoergrootte(char letter, double mb) {
+    const auto bytes = static_cast<std::uint64_t>(mb * 1e6);
+    if (letter == 'f') return std::uint64_t{veelbestanden} * kleinbestand;
+    if (letter == 'g') return bytes / 6;  // about 1000 lines of 32700 bytes at 200 MB
+    if (letter == 'h') return bytes / 2;
+    return bytes;
+}
 
-using Tabel = std::vector<std::pair<std::string, std::string>>;
-
-class Generator {
-public:
-    explicit Generator(std::uint64_t zaad) : toeval_(zaad) {}
-
-    std::size_t tot(std::size_t n) { return static_cast<std::size_t>(toeval_() % n); }
-    template <std::size_t N>
-    const char* kies(const char* const (&lijst)[N]) { return lijst[tot(N)]; }
-
-    std::string cijfers(std::size_t n) {
-        std::string s;
-        for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('0' + tot(10));
-        return s;
-    }
-
-    // Old texts of 5-40 bytes, ASCII, without ";" (it separates the columns
-    // of a table file): ledger codes, sub-accounts and names, drawn from small
-    // pools so that they share prefixes and occur inside one another.
-    Tabel tabel(std::size_t aantal) {
-        std::vector<std::string> codes;
-        for (int i = 0; i < 400; ++i) codes.push_back(std::to_string(1000 + tot(8000)));
-        Tabel t;
-        std::vector<std::string> gezien;
-        while (t.size() < aantal) {
-            const std::string& code = codes[tot(codes.size())];
-            std::string oud;
-            switch (tot(5)) {
-            case 0: oud = code + "." + cijfers(2); break;
-            case 1: oud = code + " " + kies(namen); break;
-            case 2: oud = code + " " + kies(namen) + " " + kies(toevoegingen); break;
-            case 3: oud = std::string(kies(namen)) + " " + kies(toevoegingen); break;
-            default: oud = "R" + code + "-" + cijfers(1 + tot(3)); break;
-            }
-            if (oud.size() > 40) oud.resize(40);
-            while (oud.back() == ' ') oud.pop_back();
-            if (oud.size() < 5 || std::find(gezien.begin(), gezien.end(), oud) != gezien.end()) continue;
-            gezien.push_back(oud);
-            std::string nieuw = "B" + cijfers(5);
-            if (tot(2)) nieuw += std::string(" ") + kies(namen);
-            t.emplace_back(oud, nieuw);
-        }
-        return t;
-    }
-
-    // Lines of 40-120 bytes ending in CR LF; one in ten holds an old text
-    // (a third of those entry 1, a third one of the first 100), some of them
-    // a second time in another case; the others hold none.
-    void bestand(const fs::path& pad, double mb, const Tabel& t) {
-        std::vector<Ingang> ingangen;
-        for (const auto& [o, n] : t) ingangen.push_back({o, n});
-        const Tabelzoeker zoeker(ingangen);
-        std::FILE* f = std::fopen(pad.c_str(), "wb");
-        if (!f) stop("kan " + pad.string() + " niet schrijven");
-        const auto doel = static_cast<std::uint64_t>(mb * 1e6);
-        std::uint64_t geschreven = 0;
-        std::string blok;
-        while (geschreven < doel) {
-            std::string r = regel(t, zoeker);
-            blok += r;
-            geschreven += r.size();
-            if (blok.size() > (1 << 20)) {
-                std::fwrite(blok.data(), 1, blok.size(), f);
-                blok.clear();
-            }
-        }
-        std::fwrite(blok.data(), 1, blok.size(), f);
-        if (std::fclose(f) != 0) stop("kan " + pad.string() + " niet schrijven");
-    }
-
-private:
-    std::string regel(const Tabel& t, const Tabelzoeker& zoeker) {
-        const std::size_t lengte = 40 + tot(81);
-        const bool treffer = tot(10) == 0;
-        for (;;) {
-            std::string r = "\"";  // built piece by piece: GCC 12 warns falsely on "..." + string
-            r += std::to_string(10000 + tot(90000));
-            r += "\";\"";
-            if (treffer) {
-                const std::size_t grenzen[] = {1, 100, t.size()};
-                const std::size_t grens = std::min(t.size(), grenzen[tot(3)]);
-                const std::string& oud = t[tot(grens)].first;
-                r += oud;
-                if (tot(3) == 0) r += std::string(" / ") + anderecase(oud);
-            } else {
-                r += kies(woorden);
-                r += ' ';
-                r += kies(woorden);
-            }
-            r += "\";\"";
-            while (r.size() + 5 < lengte) {
-                r += kies(woorden);
-                r += ' ';
-            }
-            if (r.size() + 3 > lengte) r.resize(std::max<std::size_t>(lengte, 3) - 3);
-            r += "\"\r\n";
-            if (treffer || zoeker.zoek(r) == 0) return r;
-        }
-    }
-
-    std::string anderecase(std::string s) {
-        const bool groot = tot(2);
-        for (char& c : s)
-            if (std::isalpha(static_cast<unsigned char>(c)))
-                c = static_cast<char>(groot ? std::toupper(static_cast<unsigned char>(c))
-                                            : std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
-
-    static constexpr const char* namen[] = {
-        "Kas", "Bank", "Debiteuren", "Crediteuren", "Omzet", "Inkoop", "Voorraad", "Huur",
-        "Lonen en salarissen", "Sociale lasten", "Afschrijving", "Rente", "Kantoorkosten",
-        "Autokosten", "Reiskosten", "Verzekeringen", "Energie", "Onderhoud", "Prive opname",
-        "Kruisposten", "Vraagposten", "Omzetbelasting", "Loonheffing", "Eigen vermogen"};
-    static constexpr const char* toevoegingen[] = {
-        "hoog", "laag", "nul", "binnenland", "buitenland", "EU", "export", "vooruit",
-        "te betalen", "te ontvangen", "overig", "algemeen", "verlegd"};
-    static constexpr const char* woorden[] = {
-        "grootboek", "rubriek", "memoriaal", "dagboek", "boeking", "periode", "journaal",
-        "kostenplaats", "project", "balans", "resultaat", "debet", "credit", "saldo",
-        "mutatie", "correctie", "begin", "eind", "jaar", "maand", "q1", "q2", "q3", "q4",
-        "categorie", "groep", "sub", "totaal", "caf\xe9", "\xe9\xe9n", "na\xef" "ef", "0,00", "12,50"};
-
-    std::mt19937_64 toeval_;
+struct Invoer {
+    std::vector<fs::path> bestanden;  // one, or (f)'s many
+    fs::path samen;                   // (f): the same bytes as one file
+    std::uint64_t bytes = 0;
 };
 
-void schrijftabel(const fs::path& map, const Tabel& t, std::size_t aantal) {
+// Splits `bron` at line ends into files of about `grootte` bytes.
+std::vector<fs::path> splits(const fs::path& bron, const fs::path& map, std::size_t grootte) {
+    const std::string s = leesbestand(bron);
+    std::vector<fs::path> uit;
+    for (std::size_t a = 0; a < s.size();) {
+        std::size_t e = std::min(s.size(), a + grootte);
+        const std::size_t lf = s.find('\n', e == s.size() ? e : e - 1);
+        e = lf == std::string::npos ? s.size() : lf + 1;
+        char naam[32];
+        std::snprintf(naam, sizeof naam, "f%04zu.csv", uit.size());
+        uit.push_back(map / naam);
+        std::ofstream(uit.back(), std::ios::binary).write(s.data() + a, static_cast<std::streamsize>(e - a));
+        a = e;
+    }
+    return uit;
+}
+
+Invoer maakinvoer(const Werklast& w, const fs::path& map, double mb, std::uint64_t zaad) {
     fs::create_directories(map);
-    // The EZ table holds up to 2001 entries, the BV table 1999: all go to EZ.
-    std::ofstream ez(map / tabelbestandez, std::ios::binary);
-    for (std::size_t k = 0; k < aantal; ++k) ez << t[k].first << ';' << t[k].second << "\r\n";
-    std::ofstream bv(map / tabelbestandbv, std::ios::binary);
-}
-
-// The first whole lines of `bron` up to about `mb` megabytes.
-void snijplak(const fs::path& bron, const fs::path& doel, double mb) {
-    std::ifstream in(bron, std::ios::binary);
-    std::string s(static_cast<std::size_t>(mb * 1e6), '\0');
-    in.read(s.data(), static_cast<std::streamsize>(s.size()));
-    s.resize(static_cast<std::size_t>(in.gcount()));
-    s.resize(s.rfind('\n') + 1);
-    std::ofstream(doel, std::ios::binary).write(s.data(), static_cast<std::streamsize>(s.size()));
-}
-
-std::string lees(const fs::path& pad) {
-    std::ifstream f(pad, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-// /old/{s/old/new/gI;b} per entry, in table order: the first entry whose old
-// text occurs (exact case) rewrites the line ignoring case, like the program
-// does for ASCII texts.
-void schrijfsedscript(const fs::path& pad, const Tabel& t) {
-    auto regex = [](const std::string& s) {
-        std::string u;
-        for (char c : s) {
-            if (std::strchr("\\/.*[]^$", c)) u += '\\';
-            u += c;
-        }
-        return u;
-    };
-    auto vervanging = [](const std::string& s) {
-        std::string u;
-        for (char c : s) {
-            if (std::strchr("\\/&", c)) u += '\\';
-            u += c;
-        }
-        return u;
-    };
-    std::ofstream f(pad, std::ios::binary);
-    for (const auto& [o, n] : t) f << '/' << regex(o) << "/{s/" << regex(o) << '/' << vervanging(n) << "/gI;b}\n";
-}
-
-// ---------------------------------------------------------------- measuring
-
-struct Meting {
-    double seconden = 0;
-    long piekkb = 0;
-    int status = 0;
-};
-
-Meting voeruit(const std::vector<std::string>& argv, const fs::path& uit = "/dev/null",
-               const std::vector<std::string>& omgeving = {}) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const auto begin = std::chrono::steady_clock::now();
-    const pid_t kind = fork();
-    if (kind < 0) stop("fork mislukt");
-    if (kind == 0) {
-        const int fd = open(uit.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
-        for (const auto& o : omgeving) putenv(const_cast<char*>(o.c_str()));
-        execvp(args[0], args.data());
-        _exit(127);
+    Generator g(zaad * 7 + static_cast<std::uint64_t>(w.letter));
+    Invoer in;
+    const fs::path een = map / "mapping.csv";
+    g.schrijf(w, een, invoergrootte(w.letter, mb));
+    in.bytes = fs::file_size(een);
+    if (w.letter == 'f') {
+        fs::create_directories(map / "los");
+        in.bestanden = splits(een, map / "los", kleinbestand);
+        in.samen = een;
+    } else {
+        in.bestanden = {een};
     }
-    int status = 0;
-    rusage ru{};
-    wait4(kind, &status, 0, &ru);
-    Meting m;
-    m.seconden = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    m.piekkb = ru.ru_maxrss;
-    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return in;
+}
+
+// ---------------------------------------------------------------- running
+
+fs::path uitvoervan(const fs::path& invoer) {
+    const std::string s = invoer.string();
+    return s.substr(0, s.size() - 4) + " OMGEZET.csv";
+}
+
+// Removes what an earlier round wrote and lets the disk settle before the
+// clock starts, for cp and omzetten alike.
+void ruimop(const std::vector<fs::path>& paden) {
+    for (const fs::path& p : paden) fs::remove(p);
+    sync();
+}
+
+std::vector<fs::path> uitvoeren(const std::vector<fs::path>& invoer) {
+    std::vector<fs::path> uit;
+    for (const fs::path& p : invoer) uit.push_back(uitvoervan(p));
+    return uit;
+}
+
+Meting omzetten(const Opties& o, const Werklast& w, const fs::path& tabellen, const std::vector<fs::path>& invoer) {
+    ruimop(uitvoeren(invoer));
+    std::vector<std::string> argv{o.omzetten.string(), "--soort", w.bv ? "bv" : "ez", "--tabellen", tabellen.string()};
+    for (const fs::path& p : invoer) argv.push_back(p.string());
+    const Meting m = voeruit(argv);
+    if (m.status != 0) stop("omzetten faalde met status " + std::to_string(m.status) + " op (" + w.letter + ")");
     return m;
 }
 
-Meting mediaan(std::vector<Meting> v) {
-    std::sort(v.begin(), v.end(), [](const Meting& a, const Meting& b) { return a.seconden < b.seconden; });
-    Meting m = v[v.size() / 2];
-    for (const Meting& x : v) m.piekkb = std::max(m.piekkb, x.piekkb);
-    return m;
+Meting kopieer(const std::vector<fs::path>& invoer, const fs::path& doelmap) {
+    fs::create_directories(doelmap);
+    std::vector<fs::path> doelen;
+    for (const fs::path& p : invoer) doelen.push_back(doelmap / p.filename());
+    ruimop(doelen);
+    std::vector<std::string> argv{"cp"};
+    for (const fs::path& p : invoer) argv.push_back(p.string());
+    argv.push_back(doelmap.string() + "/");
+    return voeruit(argv);
 }
 
 // The plain ordered loop over bevat with the replacement, in memory.
-std::string orakelomzetting(const std::string& invoer, const std::vector<Ingang>& t) {
+std::string orakelomzetting(std::string_view invoer, const std::vector<Ingang>& t) {
     std::string uit;
     uit.reserve(invoer.size() + invoer.size() / 8);
     for (std::size_t a = 0; a < invoer.size();) {
-        std::size_t e = invoer.find('\n', a);
-        e = e == std::string::npos ? invoer.size() : e + 1;
-        const std::string_view r(invoer.data() + a, e - a);
+        const std::size_t lf = invoer.find('\n', a);
+        const std::size_t e = lf == std::string_view::npos ? invoer.size() : lf + 1;
+        const std::string_view r = invoer.substr(a, e - a);
         const int k = eerstetreffer(t, r);
         if (k > 0) vervangzondercase(r, t[static_cast<std::size_t>(k - 1)].oud, t[static_cast<std::size_t>(k - 1)].nieuw, uit);
         else uit.append(r);
@@ -288,265 +172,310 @@ std::string orakelomzetting(const std::string& invoer, const std::vector<Ingang>
     return uit;
 }
 
-std::string regelvan(const char* pad, const char* sleutel) {
-    std::ifstream f(pad);
-    std::string r;
-    while (std::getline(f, r))
-        if (r.rfind(sleutel, 0) == 0) return r.substr(r.find(':') + 1);
-    return "";
+std::vector<Ingang> ingangenvan(const Tabel& t) {
+    std::vector<Ingang> uit;
+    for (const auto& [o, n] : t) uit.push_back({o, n});
+    return uit;
 }
 
-std::string belasting() {
-    std::ifstream f("/proc/loadavg");
-    std::string a, b, c;
-    f >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
+// ---------------------------------------------------------------- a workload
 
-class Werkmap {
-public:
-    explicit Werkmap(const fs::path& onder) {
-        std::string sjabloon = (onder / "snelheid-XXXXXX").string();
-        if (!mkdtemp(sjabloon.data())) stop("kan geen werkmap maken onder " + onder.string());
-        pad_ = sjabloon;
-    }
-    ~Werkmap() {
-        std::error_code ec;
-        fs::remove_all(pad_, ec);
-    }
-    fs::path operator/(const std::string& naam) const { return pad_ / naam; }
-    const fs::path& pad() const { return pad_; }
-
-private:
-    fs::path pad_;
+struct Uitslag {
+    Werklast w;
+    double mb = 0;         // input size
+    double tabelmb = 0;    // table file size
+    Meting cp, om;
+    Meting eenbestand;     // (f): omzetten on the same bytes as one file
+    Meting tiende;         // (a): omzetten on a tenth of the file, for memory
 };
 
-// Removes what an earlier round wrote and lets the disk settle before the
-// clock starts: freeing a 200 MB file (with discard, as / is mounted here)
-// leaves disk work behind, and a program that syncs would otherwise wait for
-// the round before it. cp and omzetten are both started so.
-void ruimop(const fs::path& pad) {
-    fs::remove(pad);
-    sync();
+double mbs(double mb, const Meting& m) { return mb / m.seconden; }
+
+// The goal a row is held to, and whether it was reached.
+struct Doel {
+    std::string tekst;
+    bool gehaald;
+};
+
+Doel doelvan(const Uitslag& u) {
+    const double verhouding = u.om.seconden / u.cp.seconden;
+    char s[96];
+    switch (u.w.letter) {
+    case 'a':
+    case 'b':
+    case 'c':
+        std::snprintf(s, sizeof s, "<= 2,5 x cp");
+        return {s, verhouding <= 2.5};
+    case 'd':
+    case 'e':
+        std::snprintf(s, sizeof s, "<= 3 x cp");
+        return {s, verhouding <= 3};
+    case 'f':
+        std::snprintf(s, sizeof s, "<= 3 x een bestand (%.2f)", u.om.seconden / u.eenbestand.seconden);
+        return {s, u.om.seconden <= 3 * u.eenbestand.seconden};
+    default:
+        std::snprintf(s, sizeof s, ">= 20 MB/s");
+        return {s, mbs(u.mb, u.om) >= 20};
+    }
 }
 
-fs::path uitvoervan(const fs::path& invoer) {
-    std::string s = invoer.string();
-    return s.substr(0, s.size() - 4) + " OMGEZET.csv";
+// The memory goal: below 64 MiB with tables up to 1 MiB, at most 16 x the
+// table files beyond.
+Doel geheugendoel(const Uitslag& u) {
+    const double grens = std::max(64.0, 16.0 * u.tabelmb * 1e6 / mib);
+    char s[64];
+    std::snprintf(s, sizeof s, "< %.0f MiB", grens);
+    return {s, static_cast<double>(u.om.piekkb) / 1024.0 < grens};
 }
 
-Meting omzetten(const Opties& o, const fs::path& tabellen, const fs::path& invoer) {
-    ruimop(uitvoervan(invoer));
-    const Meting m = voeruit({o.omzetten.string(), "--soort", "ez", "--tabellen", tabellen.string(), invoer.string()});
-    if (m.status != 0) stop("omzetten faalde met status " + std::to_string(m.status));
-    return m;
+Uitslag meetwerklast(const Opties& o, const Werkmap& werk, char letter) {
+    Uitslag u;
+    u.w = maakwerklast(letter, o.zaad);
+    const Werklast& w = u.w;
+    std::fprintf(stderr, "(%c) %s: bestanden maken ...\n", letter, w.naam.c_str());
+    const fs::path map = werk / std::string(1, letter);
+    const fs::path tabellen = map / "tabellen";
+    schrijftabel(tabellen, w);
+    u.tabelmb = static_cast<double>(fs::file_size(tabellen / (w.bv ? "convtabelbv.csv" : "convtabelez.csv"))) / 1e6;
+    const Invoer in = maakinvoer(w, map, o.mb, o.zaad);
+    u.mb = static_cast<double>(in.bytes) / 1e6;
+
+    std::fprintf(stderr, "(%c) cp en omzetten, %d rondes ...\n", letter, o.rondes);
+    u.cp = herhaal(o.rondes, [&] { return kopieer(in.bestanden, map / "kopie"); });
+    fs::remove_all(map / "kopie");
+    u.om = herhaal(o.rondes, [&] { return omzetten(o, w, tabellen, in.bestanden); });
+    ruimop(uitvoeren(in.bestanden));
+    if (letter == 'f') {
+        u.eenbestand = herhaal(o.rondes, [&] { return omzetten(o, w, tabellen, {in.samen}); });
+        ruimop({uitvoervan(in.samen)});
+    }
+    if (letter == 'a') {
+        // Memory does not grow with the input: the same data, a tenth of it.
+        Generator g(o.zaad * 7 + 'a');
+        const fs::path tiende = map / "tiende.csv";
+        g.schrijf(w, tiende, invoergrootte('a', o.mb) / 10);
+        u.tiende = herhaal(o.rondes, [&] { return omzetten(o, w, tabellen, {tiende}); });
+        ruimop({tiende, uitvoervan(tiende)});
+    }
+    fs::remove_all(map);
+    return u;
 }
 
-// ---------------------------------------------------------------- the run
+// ---------------------------------------------------------------- (a)'s comparison
 
-// Only the files, in `map`, kept: for profiling by hand.
-int maak(const Opties& o) {
-    Generator g(o.zaad);
-    const Tabel t = g.tabel(2001);
-    fs::create_directories(o.map);
-    g.bestand(o.map / "mapping.csv", o.mb, t);
-    for (std::size_t aantal : {1, 100, 2001}) schrijftabel(o.map / ("tabel" + std::to_string(aantal)), t, aantal);
-    schrijfsedscript(o.map / "script.sed", t);
-    return 0;
-}
+struct Vergelijking {
+    double plakmb = 0;
+    Meting lus, sed, venster;
+    bool omzettengelijk = false, sedgelijk = false, metsed = false;
+};
 
-int proef(const Opties& o) {
-    Werkmap w(o.map);
-    Generator g(o.zaad);
-    const Tabel t = g.tabel(2001);
-    g.bestand(w / "mapping.csv", 1, t);
-    const std::string invoer = lees(w / "mapping.csv");
-    std::size_t regels = 0, treffers = 0;
-    std::vector<Ingang> alle;
-    for (const auto& [a, b] : t) alle.push_back({a, b});
-    for (std::size_t a = 0; a < invoer.size(); ++regels) {
-        const std::size_t e = invoer.find('\n', a) + 1;
-        treffers += eerstetreffer(alle, std::string_view(invoer).substr(a, e - a)) != 0;
-        a = e;
-    }
-    int fouten = 0;
-    if (treffers * 12 < regels || treffers * 8 > regels) {
-        std::fprintf(stderr, "snelheid: %zu van de %zu regels met een treffer, niet 1 op 10\n", treffers, regels);
-        ++fouten;
-    }
-    for (std::size_t aantal : {std::size_t{1}, std::size_t{100}, std::size_t{2001}}) {
-        const fs::path map = w / ("tabel" + std::to_string(aantal));
-        schrijftabel(map, t, aantal);
-        omzetten(o, map, w / "mapping.csv");
-        const std::vector<Ingang> deel(alle.begin(), alle.begin() + static_cast<long>(aantal));
-        if (lees(uitvoervan(w / "mapping.csv")) != orakelomzetting(invoer, deel)) {
-            std::fprintf(stderr, "snelheid: omzetten met %zu ingangen wijkt af van de gewone lus\n", aantal);
-            ++fouten;
-        }
-    }
-    if (fouten == 0) std::printf("proef: %zu regels, %zu met een treffer, omzetten gelijk aan de gewone lus\n", regels, treffers);
-    return fouten ? 1 : 0;
-}
+// The plain loop and sed on the first 2 MB of (a), and the window on all of it.
+Vergelijking vergelijk(const Opties& o, const Werkmap& werk) {
+    Vergelijking v;
+    const Werklast w = maakwerklast('a', o.zaad);
+    const fs::path map = werk / "vergelijking";
+    schrijftabel(map / "tabellen", w);
+    Generator g(o.zaad * 7 + 'a');
+    const fs::path plak = map / "plak.csv";
+    fs::create_directories(map);
+    g.schrijf(w, plak, 2'000'000);
+    v.plakmb = static_cast<double>(fs::file_size(plak)) / 1e6;
+    const std::string tekst = leesbestand(plak);
+    const std::vector<Ingang> alle = ingangenvan(w.tabel);
 
-int meet(const Opties& o) {
-    Werkmap w(o.map);
-    const std::string belastingvoor = belasting();
-    std::fprintf(stderr, "bestanden maken in %s ...\n", w.pad().c_str());
-    Generator g(o.zaad);
-    const Tabel t = g.tabel(2001);
-    const fs::path bestand = w / "mapping.csv";
-    g.bestand(bestand, o.mb, t);
-    const double grootte = static_cast<double>(fs::file_size(bestand)) / 1e6;
-    for (std::size_t aantal : {1, 100, 2001}) schrijftabel(w / ("tabel" + std::to_string(aantal)), t, aantal);
-    const fs::path plak = w / "plak.csv";
-    snijplak(bestand, plak, o.plakmb);
-    const double plakgrootte = static_cast<double>(fs::file_size(plak)) / 1e6;
-
-    struct Rij {
-        std::string naam;
-        Meting m;
-        double mb;  // the size it ran on
-        bool geschaald;
-    };
-    std::vector<Rij> rijen;
-    auto herhaal = [](int n, auto&& f) {
-        std::vector<Meting> v;
-        for (int i = 0; i < n; ++i) v.push_back(f());
-        return mediaan(v);
-    };
-
-    std::fprintf(stderr, "cp ...\n");
-    const fs::path kopie = w / "kopie.csv";
-    const Meting cp = herhaal(o.rondes, [&] {
-        ruimop(kopie);
-        return voeruit({"cp", bestand.string(), kopie.string()});
-    });
-    const Meting cpsync = herhaal(o.rondes, [&] {
-        ruimop(kopie);
-        Meting a = voeruit({"cp", bestand.string(), kopie.string()});
-        const Meting b = voeruit({"sync"});
-        a.seconden += b.seconden;
-        return a;
-    });
-    fs::remove(kopie);
-
-    Meting om[3];
-    const std::size_t aantallen[3] = {1, 100, 2001};
-    for (int i = 0; i < 3; ++i) {
-        std::fprintf(stderr, "omzetten, %zu ingangen ...\n", aantallen[i]);
-        const fs::path map = w / ("tabel" + std::to_string(aantallen[i]));
-        om[i] = herhaal(o.rondes, [&] { return omzetten(o, map, bestand); });
-    }
-    fs::remove(uitvoervan(bestand));
-
-    // The same conversion through the main window; the program reports its
-    // own median, of the same number of rounds, measured inside one process.
-    double venster = 0;
-    if (!o.venster.empty()) {
-        std::fprintf(stderr, "hoofdscherm, 2001 ingangen ...\n");
-        const fs::path tijd = w / "venster.txt";
-        const Meting m = voeruit({o.venster.string(), "--tabellen", (w / "tabel2001").string(), "--bestand",
-                                  bestand.string(), "--soort", "ez", "--rondes", std::to_string(o.rondes)},
-                                 tijd);
-        if (m.status != 0) stop("venstersnelheid faalde met status " + std::to_string(m.status));
-        venster = std::stod(lees(tijd));
-    }
-
-    std::fprintf(stderr, "gewone lus over bevat, 2001 ingangen, %.0f MB ...\n", plakgrootte);
-    std::vector<Ingang> alle;
-    for (const auto& [a, b] : t) alle.push_back({a, b});
-    const std::string plaktekst = lees(plak);
+    std::fprintf(stderr, "gewone lus over bevat, 2001 ingangen, %.0f MB ...\n", v.plakmb);
     std::string orakeluit;
-    const Meting lus = herhaal(o.trage, [&] {
+    v.lus = herhaal(o.trage, [&] {
         const auto begin = std::chrono::steady_clock::now();
-        orakeluit = orakelomzetting(plaktekst, alle);
+        orakeluit = orakelomzetting(tekst, alle);
         Meting m;
         m.seconden = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         return m;
     });
-    // The same slice through omzetten, to check that all agree.
-    omzetten(o, w / "tabel2001", plak);
-    const bool omzettengelijk = lees(uitvoervan(plak)) == orakeluit;
+    omzetten(o, w, map / "tabellen", {plak});
+    v.omzettengelijk = leesbestand(uitvoervan(plak)) == orakeluit;
 
-    Meting sed;
-    bool sedgelijk = false;
-    const bool metsed = o.sed && voeruit({"sed", "--version"}).status == 0;
-    if (metsed) {
-        std::fprintf(stderr, "sed, 2001 ingangen, %.0f MB ...\n", plakgrootte);
-        schrijfsedscript(w / "script.sed", t);
-        const fs::path seduit = w / "sed.csv";
-        sed = herhaal(o.trage, [&] {
-            return voeruit({"sed", "-f", (w / "script.sed").string(), plak.string()}, seduit, {"LC_ALL=C"});
+    v.metsed = o.sed && voeruit({"sed", "--version"}).status == 0;
+    if (v.metsed) {
+        std::fprintf(stderr, "sed, 2001 ingangen, %.0f MB ...\n", v.plakmb);
+        schrijfsedscript(map / "script.sed", w.tabel);
+        const fs::path seduit = map / "sed.csv";
+        v.sed = herhaal(o.trage, [&] {
+            return voeruit({"sed", "-f", (map / "script.sed").string(), plak.string()}, seduit, {"LC_ALL=C"});
         });
-        sedgelijk = lees(seduit) == orakeluit;
+        v.sedgelijk = leesbestand(seduit) == orakeluit;
     }
-
-    Meting dubbel;
-    if (o.dubbel) {
-        std::fprintf(stderr, "omzetten, 2001 ingangen, bestand twee keer zo groot ...\n");
-        const fs::path groot = w / "dubbel.csv";
-        voeruit({"sh", "-c", "cat \"$0\" \"$0\" > \"$1\"", bestand.string(), groot.string()});
-        fs::remove(plak);
-        fs::remove(uitvoervan(plak));
-        dubbel = omzetten(o, w / "tabel2001", groot);
-        fs::remove(uitvoervan(groot));
-        fs::remove(groot);
+    if (!o.venster.empty()) {
+        std::fprintf(stderr, "hoofdscherm, 2001 ingangen ...\n");
+        const fs::path bestand = map / "mapping.csv";
+        g.schrijf(w, bestand, invoergrootte('a', o.mb));
+        const fs::path tijd = map / "venster.txt";
+        const Meting m = voeruit({o.venster.string(), "--tabellen", (map / "tabellen").string(), "--bestand",
+                                  bestand.string(), "--soort", "ez", "--rondes", std::to_string(o.rondes)},
+                                 tijd);
+        if (m.status != 0) stop("venstersnelheid faalde met status " + std::to_string(m.status));
+        v.venster.seconden = std::stod(leesbestand(tijd));
     }
-    const std::string belastingna = belasting();
+    fs::remove_all(map);
+    return v;
+}
 
-    // ------------------------------------------------------------ the table
-    auto mbs = [](const Meting& m, double mb) { return mb / m.seconden; };
-    const double cpsnel = mbs(cp, grootte);
-    utsname u{};
-    uname(&u);
-    std::printf("Machine: %s, %u logische cores, %s geheugen, Linux %s\n",
-                regelvan("/proc/cpuinfo", "model name").c_str() + 1, std::thread::hardware_concurrency(),
-                regelvan("/proc/meminfo", "MemTotal").c_str() + std::strspn(regelvan("/proc/meminfo", "MemTotal").c_str(), " "),
-                u.release);
-    std::printf("Belasting (1/5/15 min): %s voor, %s na\n", belastingvoor.c_str(), belastingna.c_str());
-    std::printf("Bestand: %.1f MB, regels van 40-120 bytes met CR LF, 1 op 10 met een treffer; zaad %llu; "
-                "mediaan van %d rondes (de trage: %d)\n\n",
-                grootte, static_cast<unsigned long long>(o.zaad), o.rondes, o.trage);
-    std::printf("| Meting | Tijd (s) | MB/s | Piekgeheugen |\n|---|---:|---:|---:|\n");
-    auto rij = [&](const std::string& naam, const Meting& m, double mb, bool geheugen) {
-        const double snel = mbs(m, mb);
-        std::printf(snel < 10 ? "| %s | %.3f | %.2f | %s |\n" : "| %s | %.3f | %.0f | %s |\n", naam.c_str(), m.seconden, snel,
-                    geheugen ? (std::to_string(m.piekkb / 1024) + " MiB").c_str() : "");
+// ---------------------------------------------------------------- the report
+
+void drukkop(const Opties& o, const fs::path& map, const std::string& voor, const std::string& na) {
+    std::printf("Machine: %s\n", machine().c_str());
+    std::printf("Belasting (1/5/15 min): %s voor, %s na\n", voor.c_str(), na.c_str());
+    std::printf("Map: %s; zaad %llu; mediaan van %d rondes (de trage: %d)\n\n", map.c_str(),
+                static_cast<unsigned long long>(o.zaad), o.rondes, o.trage);
+}
+
+void drukmatrix(const std::vector<Uitslag>& uitslagen) {
+    std::printf("| | Werklast | MB | cp (s) | omzetten (s) | MB/s | omzetten / cp | Doel | Piekgeheugen |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---|---:|\n");
+    for (const Uitslag& u : uitslagen) {
+        const Doel d = doelvan(u);
+        const Doel g = geheugendoel(u);
+        std::printf("| (%c) | %s | %.1f | %.3f | %.3f | %.0f | %.2f | %s: %s | %ld MiB%s |\n", u.w.letter,
+                    u.w.omschrijving.c_str(), u.mb, u.cp.seconden, u.om.seconden, mbs(u.mb, u.om),
+                    u.om.seconden / u.cp.seconden, d.tekst.c_str(), d.gehaald ? "gehaald" : "GEMIST",
+                    u.om.piekkb / 1024, g.gehaald ? "" : " (GEMIST)");
+    }
+}
+
+bool drukverhoudingen(const std::vector<Uitslag>& uitslagen, const Vergelijking* v) {
+    bool alles = true;
+    std::printf("\nVerhoudingen (doel tussen haakjes):\n");
+    double snelst = 0, traagst = 0;
+    for (const Uitslag& u : uitslagen) {
+        alles = alles && doelvan(u).gehaald && geheugendoel(u).gehaald;
+        if (u.w.letter > 'e') continue;
+        const double s = mbs(u.mb, u.om);
+        snelst = std::max(snelst, s);
+        traagst = traagst == 0 ? s : std::min(traagst, s);
+        if (u.w.letter == 'a' && u.tiende.seconden > 0)
+            std::printf("- piekgeheugen (a) op het hele bestand / op een tiende: %ld / %ld MiB (gelijk)\n",
+                        u.om.piekkb / 1024, u.tiende.piekkb / 1024);
+    }
+    if (traagst > 0) {
+        std::printf("- traagste / snelste van (a)-(e), in MB/s: %.2f (<= 2)%s\n", snelst / traagst,
+                    snelst <= 2 * traagst ? "" : " GEMIST");
+        alles = alles && snelst <= 2 * traagst;
+    }
+    if (v) {
+        for (const Uitslag& u : uitslagen) {
+            if (u.w.letter != 'a') continue;
+            const double om = mbs(u.mb, u.om);
+            std::printf("- gewone lus over bevat / omzetten, (a): %.0f (>= 100)\n", om / mbs(v->plakmb, v->lus));
+            if (v->metsed) std::printf("- sed / omzetten, (a): %.0f (>= 100)\n", om / mbs(v->plakmb, v->sed));
+            if (v->venster.seconden > 0)
+                std::printf("- hoofdscherm / omzetten, (a): %.2f (<= 1,3)\n", v->venster.seconden / u.om.seconden);
+        }
+        std::printf("- uitvoer op %.0f MB van (a) gelijk aan de gewone lus: omzetten %s%s\n", v->plakmb,
+                    v->omzettengelijk ? "ja" : "NEE", v->metsed ? (v->sedgelijk ? ", sed ja" : ", sed NEE") : "");
+    }
+    return alles;
+}
+
+int meet(const Opties& o) {
+    Werkmap werk(o.map);
+    const std::string voor = belasting();
+    std::vector<Uitslag> uitslagen;
+    for (const char letter : o.alleen) uitslagen.push_back(meetwerklast(o, werk, letter));
+    std::optional<Vergelijking> v;
+    if (o.alleen.find('a') != std::string::npos) v = vergelijk(o, werk);
+    const std::string na = belasting();
+    drukkop(o, o.map, voor, na);
+    drukmatrix(uitslagen);
+    drukverhoudingen(uitslagen, v ? &*v : nullptr);
+    // Missed goals are reported, not failed: the run itself went well.
+    return !v || (v->omzettengelijk && (!v->metsed || v->sedgelijk)) ? 0 : 1;
+}
+
+// ---------------------------------------------------------------- checking
+
+// Small data of every workload: it has the shape its description claims,
+// and omzetten converts it as the plain ordered loop does.
+int proef(const Opties& o) {
+    Werkmap werk(o.map);
+    int fouten = 0;
+    auto fout = [&](char letter, const std::string& tekst) {
+        std::fprintf(stderr, "snelheid: (%c) %s\n", letter, tekst.c_str());
+        ++fouten;
     };
-    for (int i = 0; i < 3; ++i)
-        rij("omzetten, " + std::to_string(aantallen[i]) + (aantallen[i] == 1 ? " ingang" : " ingangen"), om[i], grootte, true);
-    if (o.dubbel) rij("omzetten, 2001 ingangen, bestand 2x zo groot", dubbel, 2 * grootte, true);
-    Meting vm;
-    vm.seconden = venster;
-    if (venster > 0) rij("hoofdscherm (offscreen), 2001 ingangen", vm, grootte, false);
-    char plaknaam[64];
-    std::snprintf(plaknaam, sizeof plaknaam, "%.0f MB-plak", plakgrootte);
-    rij("gewone lus over bevat, 2001 ingangen (" + std::string(plaknaam) + ")", lus, plakgrootte, false);
-    if (metsed) rij("GNU sed, 2001 ingangen (" + std::string(plaknaam) + ")", sed, plakgrootte, false);
-    rij("cp", cp, grootte, false);
-    rij("cp, dan sync", cpsync, grootte, false);
+    for (const char letter : o.alleen) {
+        Werklast w = maakwerklast(letter, o.zaad);
+        // Its old texts shortened: the shape is what is checked here.
+        if (letter == 'h') w.tabel.resize(200);
+        const fs::path map = werk / std::string(1, letter);
+        schrijftabel(map / "tabellen", w);
+        const double mb = letter == 'e' ? 1.5 : letter == 'g' ? 1.2 : 0.5;
+        const Invoer in = maakinvoer(w, map, mb, o.zaad);
+        const std::vector<fs::path> invoer = letter == 'f' ? std::vector<fs::path>(in.bestanden.begin(), in.bestanden.begin() + 20)
+                                                           : in.bestanden;
+        omzetten(o, w, map / "tabellen", invoer);
+        const std::vector<Ingang> alle = ingangenvan(w.tabel);
+        std::size_t regels = 0, treffers = 0, kort = SIZE_MAX, lang = 0;
+        for (const fs::path& p : invoer) {
+            const std::string tekst = leesbestand(p);
+            const std::string uit = leesbestand(uitvoervan(p));
+            if (letter == 'g' || letter == 'h') {
+                if (uit != tekst) fout(letter, "omzetten veranderde een regel zonder treffer");
+                continue;
+            }
+            if (uit != orakelomzetting(tekst, alle)) fout(letter, "omzetten wijkt af van de gewone lus");
+            for (std::size_t a = 0; a < tekst.size(); ++regels) {
+                const std::size_t lf = tekst.find('\n', a);
+                const std::size_t e = lf == std::string::npos ? tekst.size() : lf + 1;
+                const std::string_view r = std::string_view(tekst).substr(a, e - a);
+                treffers += eerstetreffer(alle, r) != 0;
+                kort = std::min(kort, r.size());
+                lang = std::max(lang, r.size());
+                if (r.find_first_of("0123456789") == std::string_view::npos) fout(letter, "een regel zonder cijfers");
+                if (letter == 'd' && r.find("Kosten huisvesting en inventaris, grootboek ") == std::string_view::npos)
+                    fout(letter, "een regel zonder het gedeelde voorvoegsel");
+                a = e;
+            }
+        }
+        if (letter == 'g' || letter == 'h') continue;
+        // The share of lines with an entry, as described: all, 1 in 20 or 1 in 10.
+        // (e) has too few lines here to tell 1 in 10 apart from chance.
+        const double aandeel = static_cast<double>(treffers) / static_cast<double>(regels);
+        const double verwacht = letter == 'c' ? 1.0 : letter == 'd' ? 0.05 : 0.1;
+        const double speling = letter == 'e' ? 0.8 : 0.3;
+        if (treffers == 0 || aandeel < verwacht * (1 - speling) || aandeel > verwacht * (1 + speling) + 0.001)
+            fout(letter, std::to_string(treffers) + " van de " + std::to_string(regels) + " regels met een treffer");
+        if (letter == 'e' && (kort < 30000 || lang > 32702))
+            fout(letter, "regels van " + std::to_string(kort) + " tot " + std::to_string(lang) + " bytes");
+        std::printf("proef (%c): %zu regels, %zu met een treffer, omzetten gelijk aan de gewone lus\n", letter, regels,
+                    treffers);
+    }
+    return fouten ? 1 : 0;
+}
 
-    const double snelst = std::max({mbs(om[0], grootte), mbs(om[1], grootte), mbs(om[2], grootte)});
-    const double traagst = std::min({mbs(om[0], grootte), mbs(om[1], grootte), mbs(om[2], grootte)});
-    const double om2001 = mbs(om[2], grootte);
-    std::printf("\nVerhoudingen (de trage geschaald naar MB/s; doel tussen haakjes):\n");
-    std::printf("- omzetten / cp, 2001 ingangen: %.2f (<= 4)\n", cpsnel / om2001);
-    std::printf("- omzetten / (cp, dan sync), 2001 ingangen: %.2f\n", mbs(cpsync, grootte) / om2001);
-    if (venster > 0) std::printf("- hoofdscherm / omzetten, 2001 ingangen: %.2f (<= 1.3)\n", venster / om[2].seconden);
-    std::printf("- traagste / snelste tabel: %.2f (<= 2)\n", snelst / traagst);
-    std::printf("- gewone lus / omzetten, 2001 ingangen: %.0f (>= 100)\n", om2001 / mbs(lus, plakgrootte));
-    if (metsed) std::printf("- sed / omzetten, 2001 ingangen: %.0f (>= 100)\n", om2001 / mbs(sed, plakgrootte));
-    std::printf("- piekgeheugen omzetten: %ld MiB (< 64)", std::max({om[0].piekkb, om[1].piekkb, om[2].piekkb}) / 1024);
-    if (o.dubbel) std::printf(", bij het dubbele bestand %ld MiB (gelijk)", dubbel.piekkb / 1024);
-    std::printf("\n- uitvoer op de plak gelijk aan de gewone lus: omzetten %s%s\n", omzettengelijk ? "ja" : "NEE",
-                metsed ? (sedgelijk ? ", sed ja" : ", sed NEE") : "");
-    return omzettengelijk && (!metsed || sedgelijk) ? 0 : 1;
+// Only the files, kept in `map`: for profiling by hand.
+int maak(const Opties& o) {
+    for (const char letter : o.alleen) {
+        const Werklast w = maakwerklast(letter, o.zaad);
+        const fs::path map = o.map / (std::string(1, letter) + "-" + w.naam);
+        schrijftabel(map / "tabellen", w);
+        maakinvoer(w, map, o.mb, o.zaad);
+        std::printf("%s\n", map.c_str());
+    }
+    return 0;
+}
+
+fs::path standaardmap() {
+    // tmpfs, so that the disk plays no part.
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return fs::temp_directory_path();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Opties o;
+    o.map = standaardmap();
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto waarde = [&]() -> std::string {
@@ -557,16 +486,17 @@ int main(int argc, char** argv) {
         else if (a == "--venster") o.venster = waarde();
         else if (a == "--map") o.map = waarde();
         else if (a == "--mb") o.mb = std::stod(waarde());
-        else if (a == "--plakmb") o.plakmb = std::stod(waarde());
         else if (a == "--rondes") o.rondes = std::max(1, std::stoi(waarde()));
         else if (a == "--trage") o.trage = std::max(1, std::stoi(waarde()));
         else if (a == "--zaad") o.zaad = std::stoull(waarde());
+        else if (a == "--alleen") o.alleen = waarde();
         else if (a == "--proef") o.proef = true;
         else if (a == "--zondersed") o.sed = false;
-        else if (a == "--zonderdubbel") o.dubbel = false;
         else if (a == "--alleenmaken") o.alleenmaken = true;
         else stop("onbekende optie " + std::string(a));
     }
+    for (const char c : o.alleen)
+        if (c < 'a' || c > 'h') stop("--alleen kent alleen de werklasten a tot en met h");
     if (o.alleenmaken) return maak(o);
     if (o.omzetten.empty()) stop("--omzetten PAD ontbreekt");
     o.omzetten = fs::absolute(o.omzetten);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds omzetten and the benchmark in an optimised build folder of its own
-# and prints the speed table. Extra arguments go to the benchmark program,
-# e.g. --mb 50 --rondes 3. The generated files live in a temporary folder
-# under ${TMPDIR:-/tmp} and are removed afterwards.
+# and prints the speed report. Extra arguments go to the benchmark program,
+# e.g. --mb 50 --rondes 3 --alleen abc. The generated files live in a
+# temporary folder on tmpfs (/dev/shm; otherwise ${TMPDIR:-/tmp}, or --map)
+# and are removed afterwards.
 #
 #   bench/snelheid.sh [BOUWMAP] [-- OPTIES...]
 set -eu
@@ -20,7 +21,7 @@ if [ ! -f "$bouw/CMakeCache.txt" ]; then
         cmake -S "$bron" -B "$bouw" $generator -DMAPPING_GUI=OFF >/dev/null
 fi
 cmake --build "$bouw" --target omzetten snelheid >/dev/null
-set -- --omzetten "$bouw/bin/omzetten" --map "${TMPDIR:-/tmp}" "$@"
+set -- --omzetten "$bouw/bin/omzetten" "$@"
 # The window's run too, when the desktop program is part of this build.
 if cmake --build "$bouw" --target venstersnelheid >/dev/null 2>&1; then
     set -- "$@" --venster "$bouw/bin/venstersnelheid"
