@@ -92,6 +92,9 @@ void vervangzondercase(std::string_view regel, std::string_view oud, std::string
     }
     const unsigned char eerste = klein(oud[0]);
     const unsigned char groot = grotetabel[eerste];  // its partner, or itself
+    // A pattern of one byte tests its first byte twice.
+    const std::size_t volgende = m > 1 ? 1 : 0;
+    const unsigned char tweede = klein(oud[volgende]);
     const auto* r = reinterpret_cast<const unsigned char*>(regel.data());
     const std::size_t laatste = n - m;  // the last position an occurrence can start
     // Comparing at each candidate is fastest for short texts that rarely
@@ -100,14 +103,20 @@ void vervangzondercase(std::string_view regel, std::string_view oud, std::string
 
     std::size_t i = 0;
     while (i <= laatste) {
-        // On to the next byte that folds to the first one of the pattern.
+        // On to the next pair of bytes that folds to the pattern's first
+        // two (digits and amounts in a line would give a candidate at
+        // nearly every digit of the first alone).
 #if defined(__SSE2__) && defined(__GNUC__)
         const __m128i a = _mm_set1_epi8(static_cast<char>(eerste));
         const __m128i b = _mm_set1_epi8(static_cast<char>(groot));
-        while (i + 16 <= n) {
+        const __m128i c = _mm_set1_epi8(static_cast<char>(tweede));
+        const __m128i d = _mm_set1_epi8(static_cast<char>(grotetabel[tweede]));
+        while (i + 17 <= n) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i));
-            const unsigned masker = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b))));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i + volgende));
+            const unsigned masker = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)),
+                              _mm_or_si128(_mm_cmpeq_epi8(y, c), _mm_cmpeq_epi8(y, d)))));
             if (masker) {
                 i += static_cast<std::size_t>(__builtin_ctz(masker));
                 break;
