@@ -42,14 +42,17 @@ bool zelfdeteksten(std::string_view a, std::string_view b) { return a.data() == 
 // the table's slots view the same bytes (and so the same texts) as then.
 std::shared_ptr<const Tabelzoeker> zoekervoor(Declaraties& store, bool bv, int offset, int aantal) {
     std::shared_ptr<const Tabelzoeker>& bewaard = store.zoekers[bv ? 0 : 1];
-    std::vector<Ingang> ingangen = kiestabel(store, offset, aantal);
-    if (bewaard && std::equal(ingangen.begin(), ingangen.end(), bewaard->ingangen().begin(),
-                              bewaard->ingangen().end(), [](const Ingang& x, const Ingang& y) {
-                                  return zelfdeteksten(x.oud, y.oud) && zelfdeteksten(x.nieuw, y.nieuw);
-                              }))
-        return bewaard;
+    if (bewaard && bewaard->ingangen().size() == static_cast<std::size_t>(std::max(aantal, 0))) {
+        bool zelfde = true;
+        for (int k = 1; zelfde && k <= aantal; ++k) {
+            const std::size_t slot = static_cast<std::size_t>(offset + k);
+            const Ingang& i = bewaard->ingang(k);
+            zelfde = zelfdeteksten(store.oud.at(slot), i.oud) && zelfdeteksten(store.nieuw.at(slot), i.nieuw);
+        }
+        if (zelfde) return bewaard;
+    }
     bewaard.reset();  // the old one's memory first
-    bewaard = std::make_shared<const Tabelzoeker>(std::move(ingangen));
+    bewaard = std::make_shared<const Tabelzoeker>(kiestabel(store, offset, aantal));
     return bewaard;
 }
 
