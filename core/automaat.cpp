@@ -322,6 +322,29 @@ int Automaat::kleinstedicht(const Cel* t, std::string_view tekst) const {
     return m == INT_MAX ? 0 : m;
 }
 
+template <typename Cel>
+std::uint32_t Automaat::loopdicht(const Cel* t, std::uint32_t s, const unsigned char* p, const unsigned char* einde,
+                                  std::size_t basis, Regelkeuze& keuze) const {
+    const std::uint32_t* k = kolom_.data();
+    for (const unsigned char* b = p; b < einde; ++b) {
+        s = t[s + k[*b]];
+        if (s >= drempel_) keuze.meld(basis + static_cast<std::size_t>(b - p), bestedicht_[s]);
+    }
+    return s;
+}
+
+std::uint32_t Automaat::loop(std::uint32_t s, const unsigned char* p, const unsigned char* einde, std::size_t basis,
+                             Regelkeuze& keuze) const {
+    if (!smal_.empty()) return loopdicht(smal_.data(), s, p, einde, basis, keuze);
+    if (!breed_.empty()) return loopdicht(breed_.data(), s, p, einde, basis, keuze);
+    if (toestanden_ <= 1) return 0;
+    for (const unsigned char* b = p; b < einde; ++b) {
+        s = stap(s, *b);
+        if (const int m = knopen_[s].beste) keuze.meld(basis + static_cast<std::size_t>(b - p), m);
+    }
+    return s;
+}
+
 int Automaat::kleinste(std::string_view tekst) const {
     if (!smal_.empty()) return kleinstedicht(smal_.data(), tekst);
     if (!breed_.empty()) return kleinstedicht(breed_.data(), tekst);

@@ -32,6 +32,13 @@ public:
     // line feed before its last byte: then no occurrence spans two lines.
     void zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const;
 
+    // Walks [p, einde) from state `staat` (0 is the start), telling `keuze`
+    // of each state with an entry at its position (p's offset is `basis`);
+    // returns the state reached. So a caller can hand the automaton pieces
+    // of a stretch in order and resume where it left off.
+    std::uint32_t loop(std::uint32_t staat, const unsigned char* p, const unsigned char* einde, std::size_t basis,
+                       Regelkeuze& keuze) const;
+
     bool dicht() const { return !smal_.empty() || !breed_.empty(); }
     std::size_t toestanden() const { return toestanden_; }
 
@@ -68,6 +75,9 @@ private:
 
     template <typename Cel>
     int kleinstedicht(const Cel* t, std::string_view tekst) const;
+    template <typename Cel>
+    std::uint32_t loopdicht(const Cel* t, std::uint32_t s, const unsigned char* p, const unsigned char* einde,
+                            std::size_t basis, Regelkeuze& keuze) const;
     template <typename Cel>
     void scan(const Cel* t, const unsigned char* begin, const unsigned char* einde, std::size_t staat,
               std::vector<std::pair<std::size_t, int>>& uit) const;

@@ -17,6 +17,15 @@ namespace {
 // Shorter windows let too much through to be worth a pass of their own.
 constexpr std::size_t minfilterbreedte = 3;
 constexpr std::size_t filtergroepen = 8;
+// Beyond these the automaton looks at a window rather than its old texts
+// being compared one by one: each compare costs a call and a miss.
+constexpr std::uint32_t veelkandidaten = 32;
+
+std::uint64_t leesacht(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
 
 // A group of beginnings while the filter is built: per byte of the window,
 // the low and the high halves that occur there, one bit each.
@@ -132,18 +141,31 @@ Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen) {
     std::size_t plaatsen = 16;
     int verschuiving = 60;
     while (plaatsen < 2 * paren.size()) plaatsen *= 2, --verschuiving;
-    plekken_.assign(plaatsen, {0, 0, 0});
+    plekken_.assign(plaatsen, {0, 0, 0, 0});
     verschuiving_ = verschuiving;
     for (std::size_t i = 0; i < paren.size();) {
         const std::uint64_t w = paren[i].first;
         std::size_t p = static_cast<std::size_t>((w * hashfactor) >> verschuiving);
         while (plekken_[p].aantal) p = (p + 1) & (plaatsen - 1);
-        plekken_[p] = {w, static_cast<std::uint32_t>(kandidaten_.size()), 0};
+        Plek& plek = plekken_[p];
+        plek = {w, static_cast<std::uint32_t>(kandidaten_.size()), 0, 0};
+        std::size_t langst = 0;
         for (; i < paren.size() && paren[i].first == w; ++i) {
             const std::string_view oud = ingangen[paren[i].second].oud;
-            kandidaten_.push_back({paren[i].second + 1, oud});
-            ++plekken_[p].aantal;
+            kandidaten_.push_back({paren[i].second + 1, oud,
+                                   oud.size() >= 8 ? leesacht(reinterpret_cast<const unsigned char*>(oud.data()) + oud.size() - 8) : 0});
+            ++plek.aantal;
+            langst = std::max(langst, oud.size());
         }
+        if (plek.aantal > veelkandidaten) {
+            plek.bereik = static_cast<std::uint32_t>(std::min<std::size_t>(langst, 0xFFFFFFFFu));
+            zwaar_ = true;
+        }
+    }
+    for (const Kandidaat& k : kandidaten_) {
+        const auto* b = reinterpret_cast<const unsigned char*>(k.oud.data());
+        eerstepaar_[(b[0] | b[1] << 8) >> 6] |= std::uint64_t{1} << (b[0] & 63);
+        tweedepaar_[(b[1] | b[2] << 8) >> 6] |= std::uint64_t{1} << (b[1] & 63);
     }
     breedte_ = m;
 }
@@ -163,14 +185,22 @@ template <int M>
 __attribute__((target("avx2")))
 #endif
 bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t tegoed,
-                       std::size_t& regelaantal) const {
+                       std::size_t& regelaantal, const Automaat* automaat) const {
     const char* basis = regels.data();
     const auto* u = reinterpret_cast<const unsigned char*>(basis);
     const std::size_t n = regels.size();
     Regelkeuze keuze(regels, treffers);
     std::size_t e = 0;  // the end of the line at the window looked up last
     bool op = false;
+    // The automaton has walked up to `grens`, where it is in `staat`. A
+    // window before that is covered already; from a later one it starts
+    // afresh, as no old text begins at a window the filter turned away. It
+    // stops at the line's end, which no old text crosses, so that what it
+    // tells `keuze` stays in the window's line.
+    std::size_t grens = 0;
+    std::uint32_t staat = 0;
     auto vanaf = [&](std::size_t q) {
+        if (!paar(u + q)) return;
         if (q >= e) {
             const void* lf = std::memchr(basis + q, '\n', n - q);
             e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - basis) + 1 : n;
@@ -181,20 +211,36 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
         std::size_t i = static_cast<std::size_t>((w * hashfactor) >> verschuiving_);
         while (plekken_[i].aantal && plekken_[i].begin != w) i = (i + 1) & masker;
         const Plek& plek = plekken_[i];
+        if (plek.bereik) {
+            const std::size_t tot = std::min(e, q + plek.bereik);
+            if (q >= grens) {
+                staat = 0;
+                grens = q;
+            }
+            if (tot > grens) {
+                staat = automaat->loop(staat, u + grens, u + tot, grens, keuze);
+                grens = tot;
+            }
+            return;
+        }
         const int beste = keuze.beste(q);
         for (std::uint32_t c = plek.eerste; c < plek.eerste + plek.aantal; ++c) {
             const Kandidaat& k = kandidaten_[c];
             if (beste && static_cast<int>(k.nummer) >= beste) break;
             const std::size_t lengte = k.oud.size();
-            const bool past = lengte <= e - q;
-            // Each compare counts as the whole old text, a bound on its cost.
-            const std::size_t kosten = 8 + (past ? lengte : 0);
+            if (lengte > e - q) continue;
+            // Old texts that share their beginning mostly differ at their
+            // end (a code, a number): the last 8 bytes turn most away in one
+            // compare. Each full compare counts as the whole old text, a
+            // bound on its cost.
+            const bool staartgelijk = lengte < 8 || leesacht(u + q + lengte - 8) == k.staart;
+            const std::size_t kosten = 2 + (staartgelijk ? lengte : 0);
             if (tegoed < kosten) {
                 op = true;
                 return;
             }
             tegoed -= kosten;
-            if (past && std::memcmp(u + q + M, k.oud.data() + M, lengte - M) == 0) {
+            if (staartgelijk && std::memcmp(u + q + M, k.oud.data() + M, lengte - M) == 0) {
                 keuze.meld(q, static_cast<int>(k.nummer));
                 break;
             }
@@ -247,11 +293,11 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
 }
 
 bool Tabelfilter::zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t tegoed,
-                             std::size_t& regelaantal) const {
+                             std::size_t& regelaantal, const Automaat* automaat) const {
     switch (breedte_) {
-    case 3: return scan<3>(regels, treffers, tegoed, regelaantal);
-    case 4: return scan<4>(regels, treffers, tegoed, regelaantal);
-    case 5: return scan<5>(regels, treffers, tegoed, regelaantal);
-    default: return scan<6>(regels, treffers, tegoed, regelaantal);
+    case 3: return scan<3>(regels, treffers, tegoed, regelaantal, automaat);
+    case 4: return scan<4>(regels, treffers, tegoed, regelaantal, automaat);
+    case 5: return scan<5>(regels, treffers, tegoed, regelaantal, automaat);
+    default: return scan<6>(regels, treffers, tegoed, regelaantal, automaat);
     }
 }

@@ -3,6 +3,7 @@
 // 32 bytes instead of a table walk per byte.
 #pragma once
 
+#include "core/automaat.h"
 #include "core/regelhulp.h"
 
 #include <array>
@@ -32,26 +33,47 @@ public:
     // What Automaat::zoekregels() gives, and the number of lines as
     // telregels() counts them. False, with the treffers appended so far
     // incomplete, once comparing has taken more than `tegoed` bytes: then
-    // the stretch is for the automaton.
+    // the stretch is for the automaton. `automaat`, built from the same
+    // entries, looks at the windows whose beginning many old texts share; it
+    // walks each byte of the stretch at most once. It may be null when no
+    // beginning is shared so (zwaar() false).
     bool zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t tegoed,
-                    std::size_t& regelaantal) const;
+                    std::size_t& regelaantal, const Automaat* automaat) const;
+    // Whether some beginning is shared by so many old texts that the
+    // automaton looks at its windows.
+    bool zwaar() const { return zwaar_; }
 
     struct Plek {
         std::uint64_t begin;  // the window's bytes, the first one lowest
         std::uint32_t eerste, aantal;  // its old texts in `kandidaten`; 0 for a free place
+        // For a beginning that many old texts share: the length of its
+        // longest, over which the automaton looks instead of comparing them
+        // one by one; 0 otherwise.
+        std::uint32_t bereik;
     };
     struct Kandidaat {
         std::uint32_t nummer;  // the entry, 1-based; ascending within one beginning
         std::string_view oud;
+        std::uint64_t staart;  // its last 8 bytes, when it has 8
     };
 
 private:
     template <int M>
     bool scan(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t tegoed,
-              std::size_t& regelaantal) const;
+              std::size_t& regelaantal, const Automaat* automaat) const;
     bool doorgelaten(const unsigned char* w) const;
 
+    // Whether the bytes 0-1 and 1-2 of the window at w begin an old text
+    // there: a window the vector test lets through, turned away with two
+    // loads, where old texts begin with bytes of every kind.
+    bool paar(const unsigned char* w) const {
+        return (eerstepaar_[(w[0] | w[1] << 8) >> 6] >> (w[0] & 63) & 1) &&
+               (tweedepaar_[(w[1] | w[2] << 8) >> 6] >> (w[1] & 63) & 1);
+    }
+
     int breedte_ = 0;
+    std::array<std::uint64_t, 1024> eerstepaar_{}, tweedepaar_{};  // a bit per pair of bytes
+    bool zwaar_ = false;
     std::array<std::array<std::uint8_t, 16>, maxbreedte> laag_{}, hoog_{};
     std::vector<Plek> plekken_;  // open addressing; a power of two in size
     int verschuiving_ = 64;      // a hash's top bits give its place

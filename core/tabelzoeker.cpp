@@ -34,18 +34,44 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     // chosen, and the automaton needs only those before it.
     const std::size_t inautomaat = leeg_ ? static_cast<std::size_t>(leeg_ - 1) : n;
     if (inautomaat == 0) return;
+    gezocht_ = inautomaat;
     const std::vector<Ingang> gezocht(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(inautomaat));
     for (const Ingang& i : gezocht) {
         const std::size_t lf = i.oud.find('\n');
         if (lf != std::string_view::npos && lf + 1 < i.oud.size()) lfmidden_ = true;
     }
-    automaat_ = std::make_unique<Automaat>(gezocht);
     auto filter = std::make_unique<Tabelfilter>(gezocht);
-    if (filter->breedte() > 0) filter_ = std::move(filter);
+    if (filter->breedte() > 0 && !lfmidden_) filter_ = std::move(filter);
+    // The automaton waits until it is needed when the filter does the
+    // searching on its own: with old texts that begin alike only by chance
+    // it never is, and a table of long old texts costs no automaton at all.
+    if (!filter_ || filter_->zwaar()) automaat();
+}
+
+const Automaat& Tabelzoeker::automaat() const {
+    if (!automaat_) {
+        const std::vector<Ingang> gezocht(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(gezocht_));
+        automaat_ = std::make_unique<Automaat>(gezocht);
+    }
+    return *automaat_;
+}
+
+int Tabelzoeker::kleinste(std::string_view regel) const {
+    if (gezocht_ == 0) return 0;
+    if (filter_ && filterpauze_ == 0) {
+        std::vector<Regeltreffer> t;
+        std::size_t regels = 0;
+        if (filter_->zoekregels(regel, t, filtertegoed * regel.size() + 4096, regels, automaat_.get())) {
+            int m = 0;
+            for (const Regeltreffer& r : t) m = m == 0 ? r.nummer : std::min(m, r.nummer);
+            return m;
+        }
+    }
+    return automaat().kleinste(regel);
 }
 
 int Tabelzoeker::zoek(std::string_view regel) const {
-    int m = automaat_ ? automaat_->kleinste(regel) : 0;
+    int m = kleinste(regel);
     if (m == 0) m = leeg_;
     // `bevat` overflows for entry j when its old text is at most
     // L - maxstartposities long; the ordered loop meets such an entry when
@@ -61,7 +87,7 @@ int Tabelzoeker::zoek(std::string_view regel) const {
 
 std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const {
     kijkofgestopt();
-    if (!automaat_) return telregels(regels.data(), regels.data() + regels.size());
+    if (gezocht_ == 0) return telregels(regels.data(), regels.data() + regels.size());
     if (lfmidden_) {
         // Such an old text may not carry the automaton from one line into
         // the next: line by line.
@@ -70,7 +96,7 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
             const void* lf = std::memchr(regels.data() + a, '\n', regels.size() - a);
             const std::size_t e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - regels.data()) + 1
                                      : regels.size();
-            if (const int k = automaat_->kleinste(regels.substr(a, e - a))) treffers.push_back({a, e - a, k});
+            if (const int k = automaat().kleinste(regels.substr(a, e - a))) treffers.push_back({a, e - a, k});
             aantal += lf != nullptr;
             a = e;
         }
@@ -79,13 +105,14 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
     if (filter_ && filterpauze_ == 0) {
         const std::size_t voor = treffers.size();
         std::size_t aantal = 0;
-        if (filter_->zoekregels(regels, treffers, filtertegoed * regels.size() + 4096, aantal)) return aantal;
+        if (filter_->zoekregels(regels, treffers, filtertegoed * regels.size() + 4096, aantal, automaat_.get()))
+            return aantal;
         treffers.resize(voor);
         filterpauze_ = filterrust;
     } else if (filterpauze_ > 0) {
         --filterpauze_;
     }
-    automaat_->zoekregels(regels, treffers);
+    automaat().zoekregels(regels, treffers);
     return telregels(regels.data(), regels.data() + regels.size());
 }
 

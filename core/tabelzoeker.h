@@ -53,7 +53,13 @@ private:
     std::vector<std::size_t> kortste_;
     int leeg_ = 0;           // first entry with an empty old text, or 0
     bool lfmidden_ = false;  // an old text holds a line feed before its last byte
-    std::unique_ptr<Automaat> automaat_;  // none without old texts to look for
+    // The automaton over entries 1 .. gezocht_, built by automaat() when
+    // first needed; none while there are no old texts to look for.
+    const Automaat& automaat() const;
+    // The lowest entry whose old text occurs in `regel`, or 0.
+    int kleinste(std::string_view regel) const;
+    std::size_t gezocht_ = 0;
+    mutable std::unique_ptr<Automaat> automaat_;
     std::unique_ptr<Tabelfilter> filter_;
     // After the filter gave up on a stretch, the next few go straight to the
     // automaton; the data that made it give up tends to go on.
