@@ -162,11 +162,16 @@ Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen) {
             zwaar_ = true;
         }
     }
+    const std::size_t b = static_cast<std::size_t>(m);
+    paaroffset_ = {0, b / 2, b - 2};  // 0, 1, 1 for 3 bytes; 0, 3, 4 for 6
     for (const Kandidaat& k : kandidaten_) {
-        const auto* b = reinterpret_cast<const unsigned char*>(k.oud.data());
-        eerstepaar_[(b[0] | b[1] << 8) >> 6] |= std::uint64_t{1} << (b[0] & 63);
-        tweedepaar_[(b[1] | b[2] << 8) >> 6] |= std::uint64_t{1} << (b[1] & 63);
+        const auto* t = reinterpret_cast<const unsigned char*>(k.oud.data());
+        for (std::size_t i = 0; i < 3; ++i) {
+            const unsigned v = t[paaroffset_[i]] | unsigned{t[paaroffset_[i] + 1]} << 8;
+            paarbits_[i][v >> 6] |= std::uint64_t{1} << (v & 63);
+        }
     }
+    for (const Kandidaat& k : kandidaten_) langst_ = std::max(langst_, k.oud.size());
     breedte_ = m;
 }
 
@@ -200,7 +205,9 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
     std::size_t grens = 0;
     std::uint32_t staat = 0;
     auto vanaf = [&](std::size_t q) {
-        if (!paar(u + q)) return;
+        // The automaton has passed every old text that can begin here.
+        if (q + langst_ <= grens) return;
+        if (!paren(u + q)) return;
         if (q >= e) {
             const void* lf = std::memchr(basis + q, '\n', n - q);
             e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - basis) + 1 : n;
@@ -212,7 +219,9 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
         while (plekken_[i].aantal && plekken_[i].begin != w) i = (i + 1) & masker;
         const Plek& plek = plekken_[i];
         if (plek.bereik) {
-            const std::size_t tot = std::min(e, q + plek.bereik);
+            // Twice the longest, so that the windows of its first half need
+            // no looking up: where one beginning is met, more tend to follow.
+            const std::size_t tot = std::min(e, q + 2 * std::size_t{plek.bereik});
             if (q >= grens) {
                 staat = 0;
                 grens = q;

@@ -63,17 +63,24 @@ private:
               std::size_t& regelaantal, const Automaat* automaat) const;
     bool doorgelaten(const unsigned char* w) const;
 
-    // Whether the bytes 0-1 and 1-2 of the window at w begin an old text
-    // there: a window the vector test lets through, turned away with two
-    // loads, where old texts begin with bytes of every kind.
-    bool paar(const unsigned char* w) const {
-        return (eerstepaar_[(w[0] | w[1] << 8) >> 6] >> (w[0] & 63) & 1) &&
-               (tweedepaar_[(w[1] | w[2] << 8) >> 6] >> (w[1] & 63) & 1);
+    // Whether three pairs of bytes of the window at w (at 0-1 and two
+    // further on, as its width allows) stand there in some old text: a
+    // window the vector test lets through is mostly turned away with three
+    // loads, where old texts begin with bytes of every kind, or with digits
+    // as the lines do.
+    bool paren(const unsigned char* w) const {
+        for (int i = 0; i < 3; ++i) {
+            const unsigned v = w[paaroffset_[i]] | unsigned{w[paaroffset_[i] + 1]} << 8;
+            if (!(paarbits_[i][v >> 6] >> (v & 63) & 1)) return false;
+        }
+        return true;
     }
 
     int breedte_ = 0;
-    std::array<std::uint64_t, 1024> eerstepaar_{}, tweedepaar_{};  // a bit per pair of bytes
+    std::array<std::array<std::uint64_t, 1024>, 3> paarbits_{};  // a bit per pair of bytes
+    std::array<std::size_t, 3> paaroffset_{};
     bool zwaar_ = false;
+    std::size_t langst_ = 0;  // the longest old text
     std::array<std::array<std::uint8_t, 16>, maxbreedte> laag_{}, hoog_{};
     std::vector<Plek> plekken_;  // open addressing; a power of two in size
     int verschuiving_ = 64;      // a hash's top bits give its place
