@@ -345,6 +345,16 @@ std::uint32_t Automaat::loop(std::uint32_t s, const unsigned char* p, const unsi
     return s;
 }
 
+std::uint32_t Automaat::vanbegin(std::string_view tekst, int& beste) const {
+    std::vector<Regeltreffer> treffers;
+    Regelkeuze keuze(tekst, treffers);
+    const auto* p = reinterpret_cast<const unsigned char*>(tekst.data());
+    const std::uint32_t s = loop(0, p, p + tekst.size(), 0, keuze);
+    keuze.sluit();
+    beste = treffers.empty() ? 0 : treffers.front().nummer;
+    return s;
+}
+
 int Automaat::kleinste(std::string_view tekst) const {
     if (!smal_.empty()) return kleinstedicht(smal_.data(), tekst);
     if (!breed_.empty()) return kleinstedicht(breed_.data(), tekst);

@@ -39,6 +39,10 @@ public:
     std::uint32_t loop(std::uint32_t staat, const unsigned char* p, const unsigned char* einde, std::size_t basis,
                        Regelkeuze& keuze) const;
 
+    // The state reached from the start over `tekst`, and in `beste` the
+    // lowest entry met on the way (0: none).
+    std::uint32_t vanbegin(std::string_view tekst, int& beste) const;
+
     bool dicht() const { return !smal_.empty() || !breed_.empty(); }
     std::size_t toestanden() const { return toestanden_; }
 

@@ -150,16 +150,20 @@ Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen) {
         Plek& plek = plekken_[p];
         plek = {w, static_cast<std::uint32_t>(kandidaten_.size()), 0, 0};
         std::size_t langst = 0;
+        std::string_view voorvoegsel = ingangen[paren[i].second].oud;
         for (; i < paren.size() && paren[i].first == w; ++i) {
             const std::string_view oud = ingangen[paren[i].second].oud;
             kandidaten_.push_back({paren[i].second + 1, oud,
                                    oud.size() >= 8 ? leesacht(reinterpret_cast<const unsigned char*>(oud.data()) + oud.size() - 8) : 0});
             ++plek.aantal;
             langst = std::max(langst, oud.size());
+            std::size_t g = 0;
+            while (g < voorvoegsel.size() && g < oud.size() && voorvoegsel[g] == oud[g]) ++g;
+            voorvoegsel = voorvoegsel.substr(0, g);
         }
         if (plek.aantal > veelkandidaten) {
-            plek.bereik = static_cast<std::uint32_t>(std::min<std::size_t>(langst, 0xFFFFFFFFu));
-            zwaar_ = true;
+            zware_.push_back({static_cast<std::uint32_t>(std::min<std::size_t>(langst, 0xFFFFFFFFu)), voorvoegsel});
+            plek.zwaar = static_cast<std::uint32_t>(zware_.size());
         }
     }
     const std::size_t b = static_cast<std::size_t>(m);
@@ -175,6 +179,10 @@ Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen) {
     breedte_ = m;
 }
 
+
+void Tabelfilter::verbind(const Automaat& automaat) {
+    for (Zwaar& z : zware_) z.staat = automaat.vanbegin(z.voorvoegsel, z.beste);
+}
 
 bool Tabelfilter::doorgelaten(const unsigned char* w) const {
     unsigned groepen = 0xff;
@@ -218,13 +226,26 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
         std::size_t i = static_cast<std::size_t>((w * hashfactor) >> verschuiving_);
         while (plekken_[i].aantal && plekken_[i].begin != w) i = (i + 1) & masker;
         const Plek& plek = plekken_[i];
-        if (plek.bereik) {
-            // Twice the longest, so that the windows of its first half need
-            // no looking up: where one beginning is met, more tend to follow.
-            const std::size_t tot = std::min(e, q + 2 * std::size_t{plek.bereik});
+        if (plek.zwaar) {
+            const Zwaar& z = zware_[plek.zwaar - 1];
+            // Where a window of this beginning comes soon after another, the
+            // automaton looks twice as far, so that the windows of the first
+            // half need no looking up.
+            const std::size_t tot = std::min(e, q + (q < grens ? 2 : 1) * std::size_t{z.bereik});
             if (q >= grens) {
-                staat = 0;
-                grens = q;
+                // Afresh: each of the old texts begins with the shared
+                // prefix, so without it none begins here, and with it the
+                // automaton's state after it is known.
+                const std::size_t p = z.voorvoegsel.size();
+                if (tegoed < p) {
+                    op = true;
+                    return;
+                }
+                tegoed -= p;
+                if (p > e - q || std::memcmp(u + q, z.voorvoegsel.data(), p) != 0) return;
+                if (z.beste) keuze.meld(q + p - 1, z.beste);
+                staat = z.staat;
+                grens = q + p;
             }
             if (tot > grens) {
                 staat = automaat->loop(staat, u + grens, u + tot, grens, keuze);

@@ -40,16 +40,27 @@ public:
     bool zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t tegoed,
                     std::size_t& regelaantal, const Automaat* automaat) const;
     // Whether some beginning is shared by so many old texts that the
-    // automaton looks at its windows.
-    bool zwaar() const { return zwaar_; }
+    // automaton looks at its windows; then verbind() must be given it
+    // before the first search.
+    bool zwaar() const { return !zware_.empty(); }
+    void verbind(const Automaat& automaat);
 
     struct Plek {
         std::uint64_t begin;  // the window's bytes, the first one lowest
         std::uint32_t eerste, aantal;  // its old texts in `kandidaten`; 0 for a free place
-        // For a beginning that many old texts share: the length of its
-        // longest, over which the automaton looks instead of comparing them
-        // one by one; 0 otherwise.
+        // For a beginning that many old texts share, 1 + its place in
+        // `zware`; 0 otherwise.
+        std::uint32_t zwaar;
+    };
+    // Such a beginning: the automaton looks over `bereik` bytes instead of
+    // comparing its old texts one by one. They all begin with `voorvoegsel`;
+    // from the start, the automaton reads it into `staat`, meeting at best
+    // entry `beste` on the way (0: none).
+    struct Zwaar {
         std::uint32_t bereik;
+        std::string_view voorvoegsel;
+        std::uint32_t staat = 0;
+        int beste = 0;
     };
     struct Kandidaat {
         std::uint32_t nummer;  // the entry, 1-based; ascending within one beginning
@@ -79,7 +90,7 @@ private:
     int breedte_ = 0;
     std::array<std::array<std::uint64_t, 1024>, 3> paarbits_{};  // a bit per pair of bytes
     std::array<std::size_t, 3> paaroffset_{};
-    bool zwaar_ = false;
+    std::vector<Zwaar> zware_;
     std::size_t langst_ = 0;  // the longest old text
     std::array<std::array<std::uint8_t, 16>, maxbreedte> laag_{}, hoog_{};
     std::vector<Plek> plekken_;  // open addressing; a power of two in size

@@ -46,6 +46,7 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     // searching on its own: with old texts that begin alike only by chance
     // it never is, and a table of long old texts costs no automaton at all.
     if (!filter_ || filter_->zwaar()) automaat();
+    if (filter_ && filter_->zwaar()) filter_->verbind(*automaat_);
 }
 
 const Automaat& Tabelzoeker::automaat() const {
