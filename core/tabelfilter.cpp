@@ -19,7 +19,7 @@ constexpr std::size_t minfilterbreedte = 3;
 constexpr std::size_t filtergroepen = 8;
 // Beyond these the automaton looks at a window rather than its old texts
 // being compared one by one: each compare costs a call and a miss.
-constexpr std::uint32_t veelkandidaten = 32;
+constexpr std::uint32_t veelkandidaten = 8;
 
 std::uint64_t leesacht(const unsigned char* p) {
     std::uint64_t w;
