@@ -17,9 +17,12 @@
 // window, `laag` (indexed by the byte's low four bits) and `hoog` (by its
 // high four) give a bit for each group that allows the byte there. A window
 // whose bits, ANDed over its bytes, leave no group is the beginning of no
-// old text. One that passes is looked up by its bytes among the beginnings,
-// and the old texts that begin so are compared in full. Only where the
-// processor has AVX2, 32 windows at a time.
+// old text. One that passes is tested on three pairs of its bytes, then
+// looked up by its bytes among the beginnings. Up to 8 old texts that begin
+// so are compared by their last 8 bytes, and in full where those agree;
+// more are handed to the automaton by their common prefix. Each compare is
+// charged to a budget, so the cost per byte has a bound whatever the table.
+// Only where the processor has AVX2, 32 windows at a time.
 class Tabelfilter {
 public:
     static constexpr int maxbreedte = 6;

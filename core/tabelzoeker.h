@@ -18,9 +18,10 @@
 int eerstetreffer(const std::vector<Ingang>& ingangen, std::string_view regel);
 
 // Built once per table; zoek() gives what eerstetreffer() gives, overflow
-// included, in time linear in the line whatever the table. Stretches of
-// lines go through the vector filter where it is built and keeps its cost
-// within a bound per byte, and otherwise through the automaton.
+// included, in time linear in the line whatever the table. Lines go through
+// the vector filter where it is built and keeps its cost within its budget,
+// and otherwise through the automaton, which is built only once it is needed
+// when the filter does all the searching.
 class Tabelzoeker {
 public:
     explicit Tabelzoeker(std::vector<Ingang> ingangen);
