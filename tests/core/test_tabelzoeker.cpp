@@ -602,6 +602,8 @@ TEST(Regelgrens, LangeRegelsOverBlokken) {
         // Entry 1 is not there, so entry 2 overflows at the line's end.
         {"eenlaterelooptover", {{oud1, "K"}, {"z", "Z"}}, voor + regel(40000, "") + "staart", n + 1},
         {"grensineenlaatsteregel", {{oud1, "K"}}, voor + std::string(3 * blok, 'x'), n + 1},
+        // A line whose new texts make it 9 MB goes out in blocks as it grows.
+        {"groteuitvoer", {{"a", std::string(300, 'N')}}, voor + std::string(30000, 'a') + "\r\nstaart", 0},
     };
     for (const Geval& g : gevallen) {
         SCOPED_TRACE(g.naam);
