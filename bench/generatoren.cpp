@@ -29,7 +29,7 @@ constexpr const char* woordenlijst[] = {
     "grootboek", "rubriek", "memoriaal", "dagboek", "boeking", "periode", "journaal",
     "kostenplaats", "project", "balans", "resultaat", "debet", "credit", "saldo",
     "mutatie", "correctie", "begin", "eind", "jaar", "maand", "q1", "q2", "q3", "q4",
-    "categorie", "groep", "sub", "totaal", "caf\xe9", "\xe9\xe9n", "na\xef" "ef", "0,00", "12,50"};
+    "categorie", "groep", "sub", "totaal", "caf\xe9", "\xe9\xe9n", "na\xef\x65\x66", "0,00", "12,50"};
 
 template <std::size_t N>
 const char* kies(Generator& g, const char* const (&lijst)[N]) {
