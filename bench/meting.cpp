@@ -15,10 +15,7 @@
 
 namespace fs = std::filesystem;
 
-void stop(const std::string& tekst) {
-    std::fprintf(stderr, "snelheid: %s\n", tekst.c_str());
-    std::exit(1);
-}
+void stop(const std::string& tekst) { throw Benchfout(tekst); }
 
 Meting voeruit(const std::vector<std::string>& argv, const fs::path& uit, const std::vector<std::string>& omgeving) {
     std::vector<char*> args;

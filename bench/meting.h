@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,4 +47,9 @@ private:
     std::filesystem::path pad_;
 };
 
+// Ends the bench with `tekst`: thrown up to main(), so that the work folder
+// is removed on the way, as std::exit would not.
+struct Benchfout : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 [[noreturn]] void stop(const std::string& tekst);

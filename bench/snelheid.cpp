@@ -471,9 +471,7 @@ fs::path standaardmap() {
     return fs::temp_directory_path();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int hoofd(int argc, char** argv) {
     Opties o;
     o.map = standaardmap();
     for (int i = 1; i < argc; ++i) {
@@ -501,4 +499,17 @@ int main(int argc, char** argv) {
     if (o.omzetten.empty()) stop("--omzetten PAD ontbreekt");
     o.omzetten = fs::absolute(o.omzetten);
     return o.proef ? proef(o) : meet(o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return hoofd(argc, argv);
+    } catch (const std::exception& fout) {
+        // A Benchfout, or a generator that could not write: the work folder
+        // is gone by now.
+        std::fprintf(stderr, "snelheid: %s\n", fout.what());
+        return 1;
+    }
 }
