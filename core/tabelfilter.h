@@ -83,7 +83,7 @@ private:
     // loads, where old texts begin with bytes of every kind, or with digits
     // as the lines do.
     bool paren(const unsigned char* w) const {
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             const unsigned v = w[paaroffset_[i]] | unsigned{w[paaroffset_[i] + 1]} << 8;
             if (!(paarbits_[i][v >> 6] >> (v & 63) & 1)) return false;
         }
