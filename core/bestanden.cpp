@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -153,6 +154,8 @@ Invoerbestand::Invoerbestand(const fs::path& pad) : pad_(pad) {
     if (fstat(fileno(f_), &info) != 0) ec.assign(errno ? errno : EIO, std::generic_category());
     rechten_ = static_cast<fs::perms>(info.st_mode) & fs::perms::all;
     lengte_ = static_cast<std::uint64_t>(info.st_size);
+    apparaat_ = static_cast<std::uint64_t>(info.st_dev);
+    knoop_ = static_cast<std::uint64_t>(info.st_ino);
 #endif
     if (ec) {
         std::fclose(f_);
@@ -171,13 +174,15 @@ bool Invoerbestand::is(const fs::path& ander) const {
     std::error_code ec;
     return fs::equivalent(pad_, ander, ec);
 #else
-    struct stat geopend {}, genoemd {};
-    return fstat(fileno(f_), &geopend) == 0 && stat(ander.c_str(), &genoemd) == 0 &&
-           geopend.st_dev == genoemd.st_dev && geopend.st_ino == genoemd.st_ino;
+    struct stat genoemd {};
+    return stat(ander.c_str(), &genoemd) == 0 && static_cast<std::uint64_t>(genoemd.st_dev) == apparaat_ &&
+           static_cast<std::uint64_t>(genoemd.st_ino) == knoop_;
 #endif
 }
 
 std::size_t Invoerbestand::lees(char* doel, std::size_t grootte) {
+    // The end once seen stays the end: no read() more to learn it again.
+    if (eind_) return 0;
     errno = 0;
     const std::size_t n = std::fread(doel, 1, grootte, f_);
     // A short read that hit an error ends the run too: its errno is this one.
@@ -186,6 +191,7 @@ std::size_t Invoerbestand::lees(char* doel, std::size_t grootte) {
         throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden gelezen: " +
                            foutreden(fout) + ".");
     }
+    eind_ = std::feof(f_) != 0;
     return n;
 }
 
@@ -195,10 +201,27 @@ namespace {
 // has room for its temporary name: " OMGEZET.csv" alone is as long.
 constexpr std::size_t tijdelijkenaamlengte = 12;
 
-std::string tijdelijkenaam(std::mt19937_64& toeval) {
+// A seed drawn once per process (std::random_device costs more than the
+// rest of a small file's run), with a counter through splitmix64: names stay
+// unguessable from outside and differ within the process; a clash with
+// another process's name is caught by O_EXCL and the next try.
+std::uint64_t toeval() {
+    static const std::uint64_t zaad = [] {
+        std::random_device bron;
+        return (std::uint64_t{bron()} << 32) ^ bron();
+    }();
+    static std::atomic<std::uint64_t> teller{0};
+    std::uint64_t z = zaad + (teller.fetch_add(1, std::memory_order_relaxed) + 1) * 0x9e3779b97f4a7c15u;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+std::string tijdelijkenaam() {
     static constexpr char tekens[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string naam = "~";
-    for (int i = 0; i < 7; ++i) naam += tekens[toeval() % 36];
+    std::uint64_t r = toeval();
+    for (int i = 0; i < 7; ++i, r /= 36) naam += tekens[r % 36];
     naam += ".tmp";
     static_assert(tijdelijkenaamlengte == 1 + 7 + 4);
     return naam;
@@ -223,6 +246,21 @@ std::FILE* maakprive(const fs::path& pad) {
 }
 
 #ifndef _WIN32
+// The longest name the folder allows, asked once for a run of outputs in the
+// same folder (a batch of files): it only makes the error come early, as the
+// final move would refuse a name too long anyway. A relative folder is asked
+// each time: it depends on the working folder.
+long naamgrens(const fs::path& map) {
+    thread_local std::string vorige;
+    thread_local long grens = -1;
+    if (!map.is_absolute() || map.native() != vorige) {
+        errno = 0;
+        grens = pathconf(map.c_str(), _PC_NAME_MAX);
+        vorige = map.is_absolute() ? map.native() : std::string();
+    }
+    return grens;
+}
+
 // A file size limit is a write error (EFBIG) like a full disk, not the end
 // of the program. Set for every output, not once: whoever set it back to its
 // default (a child after fork, say) is covered too.
@@ -270,8 +308,7 @@ Uitvoerbestand::Uitvoerbestand(const fs::path& pad, fs::perms invoerrechten)
     schrijfgrensalsfout();
     // Said before anything is written, not at the move at the end.
     const std::size_t naamlengte = pad.filename().native().size();
-    errno = 0;
-    const long maxnaam = pathconf(map.c_str(), _PC_NAME_MAX);
+    const long maxnaam = naamgrens(map);
     if (maxnaam > 0 && naamlengte > static_cast<std::size_t>(maxnaam))
         throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden aangemaakt: " +
                            foutreden(ENAMETOOLONG) + " (" + std::to_string(naamlengte) +
@@ -279,10 +316,8 @@ Uitvoerbestand::Uitvoerbestand(const fs::path& pad, fs::perms invoerrechten)
 #endif
     // A name of our own beside the output, so the final move stays within one
     // folder and thus one file system.
-    std::random_device bron;
-    std::mt19937_64 toeval(bron());
     for (int poging = 0; poging < 100 && !f_; ++poging) {
-        const fs::path kandidaat = map / tijdelijkenaam(toeval);
+        const fs::path kandidaat = map / tijdelijkenaam();
         errno = 0;
         f_ = maakprive(kandidaat);
         if (f_) {

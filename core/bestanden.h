@@ -59,6 +59,8 @@ private:
     std::FILE* f_ = nullptr;
     std::uint64_t lengte_ = 0;
     std::filesystem::perms rechten_ = std::filesystem::perms::none;
+    std::uint64_t apparaat_ = 0, knoop_ = 0;  // of the file opened (not on Windows)
+    bool eind_ = false;
 };
 
 // Writes to a private temporary file beside `pad` and moves it over `pad`

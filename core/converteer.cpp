@@ -35,21 +35,26 @@ std::vector<Ingang> kiestabel(const Declaraties& store, int offset, int aantal) 
     return ingangen;
 }
 
-bool zelfdeteksten(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
+// 0 when both view the same bytes: or-ed over a table without a branch.
+std::uintptr_t anders(std::string_view a, std::string_view b) {
+    return (reinterpret_cast<std::uintptr_t>(a.data()) ^ reinterpret_cast<std::uintptr_t>(b.data())) |
+           (a.size() ^ b.size());
+}
 
 // The matcher for the chosen table, built at its first run and kept with the
 // store for later runs, a batch of files or the window's next click, while
 // the table's slots view the same bytes (and so the same texts) as then.
 std::shared_ptr<const Tabelzoeker> zoekervoor(Declaraties& store, bool bv, int offset, int aantal) {
     std::shared_ptr<const Tabelzoeker>& bewaard = store.zoekers[bv ? 0 : 1];
-    if (bewaard && bewaard->ingangen().size() == static_cast<std::size_t>(std::max(aantal, 0))) {
-        bool zelfde = true;
-        for (int k = 1; zelfde && k <= aantal; ++k) {
-            const std::size_t slot = static_cast<std::size_t>(offset + k);
-            const Ingang& i = bewaard->ingang(k);
-            zelfde = zelfdeteksten(store.oud.at(slot), i.oud) && zelfdeteksten(store.nieuw.at(slot), i.nieuw);
-        }
-        if (zelfde) return bewaard;
+    const std::size_t n = static_cast<std::size_t>(std::max(aantal, 0));
+    if (bewaard && bewaard->ingangen().size() == n && static_cast<std::size_t>(offset) + n < store.oud.size()) {
+        // Checked for every file of a batch: no bounds check per slot.
+        const std::string_view* oud = store.oud.data() + offset + 1;
+        const std::string_view* nieuw = store.nieuw.data() + offset + 1;
+        const Ingang* i = bewaard->ingangen().data();
+        std::uintptr_t verschil = 0;
+        for (std::size_t k = 0; k < n; ++k) verschil |= anders(oud[k], i[k].oud) | anders(nieuw[k], i[k].nieuw);
+        if (verschil == 0) return bewaard;
     }
     bewaard.reset();  // the old one's memory first
     bewaard = std::make_shared<const Tabelzoeker>(kiestabel(store, offset, aantal));
