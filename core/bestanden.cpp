@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -317,11 +318,11 @@ Uitvoerbestand::Uitvoerbestand(const fs::path& pad, fs::perms invoerrechten)
     // A name of our own beside the output, so the final move stays within one
     // folder and thus one file system.
     for (int poging = 0; poging < 100 && !f_; ++poging) {
-        const fs::path kandidaat = map / tijdelijkenaam();
+        fs::path kandidaat = map / tijdelijkenaam();
         errno = 0;
         f_ = maakprive(kandidaat);
         if (f_) {
-            tijdelijk_ = kandidaat;
+            tijdelijk_ = std::move(kandidaat);  // no allocation once the file exists
         } else if (errno != EEXIST) {
             throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden aangemaakt: " +
                                foutreden(errno ? errno : EIO) + ".");
@@ -334,7 +335,13 @@ Uitvoerbestand::Uitvoerbestand(const fs::path& pad, fs::perms invoerrechten)
     gemeld_ = meldtijdelijk(tijdelijk_);
 #endif
     std::setvbuf(f_, nullptr, _IONBF, 0);
-    sync_ = std::make_unique<Achtergrondsync>(mapping_fileno(f_));
+    // No destructor runs for a constructor that throws.
+    try {
+        sync_ = std::make_unique<Achtergrondsync>(mapping_fileno(f_));
+    } catch (...) {
+        ruimop();
+        throw;
+    }
 }
 
 Uitvoerbestand::~Uitvoerbestand() {

@@ -13,20 +13,61 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// While set, the first allocation made once a temporary file exists in this
+// folder fails; its name is kept in nagefaald.
+const char* faalnatijdelijkin = nullptr;
+char nagefaald[256];
+
+// With opendir and readdir only: they allocate with malloc, not with new.
+bool tijdelijkbestandgezien() {
+    DIR* d = opendir(faalnatijdelijkin);
+    if (!d) return false;
+    bool gezien = false;
+    while (const dirent* e = readdir(d)) {
+        const std::size_t n = std::strlen(e->d_name);
+        if (n > 4 && n < sizeof nagefaald && std::strcmp(e->d_name + n - 4, ".tmp") == 0) {
+            std::memcpy(nagefaald, e->d_name, n + 1);
+            gezien = true;
+            break;
+        }
+    }
+    closedir(d);
+    return gezien;
+}
+
+}  // namespace
+
+void* operator new(std::size_t grootte) {
+    if (faalnatijdelijkin && tijdelijkbestandgezien()) {
+        faalnatijdelijkin = nullptr;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(grootte ? grootte : 1)) return p;
+    throw std::bad_alloc();
+}
+// Not inlined: GCC would then see free() on memory from new and warn.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -438,6 +479,32 @@ TEST_F(Fout, TijdelijkBestandVoorDeSignaalafhandeling) {
     verwijdertijdelijkbijsignaal();
     EXPECT_EQ(map.namen(), (std::vector<std::string>{"anders.csv", "mapping OMGEZET.csv"}));
     EXPECT_EQ(leesbestand(uitvoer), "1000;Kasmiddelen\r\n");
+}
+
+std::size_t openbestanden() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// Out of memory right after the temporary file is made: no destructor runs
+// for the constructor that throws, yet the file is gone, its descriptor
+// closed, and a signal handler no longer removes what comes to bear its name.
+TEST_F(Fout, GeenGeheugenNaHetAanmakenLaatNietsAchter) {
+    schrijfbestand(uitvoer, ouderesultaat);
+    const std::size_t open = openbestanden();
+    const std::string mapnaam = map.pad().string();
+    nagefaald[0] = '\0';
+    faalnatijdelijkin = mapnaam.c_str();
+    EXPECT_THROW({ Uitvoerbestand uit(uitvoer, fs::perms::owner_read | fs::perms::owner_write); }, std::bad_alloc);
+    faalnatijdelijkin = nullptr;
+    ASSERT_NE(nagefaald[0], '\0');
+    EXPECT_EQ(map.namen(), (std::vector<std::string>{"mapping OMGEZET.csv"}));
+    EXPECT_EQ(openbestanden(), open);
+    schrijfbestand(map / nagefaald, "van een ander");
+    verwijdertijdelijkbijsignaal();
+    EXPECT_EQ(leesbestand(map / nagefaald), "van een ander");
+    EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
 }
 
 // Every errno a file operation can meet has a Dutch reason; none reads as
