@@ -204,15 +204,20 @@ int main(int argc, char** argv) {
             continue;
         }
         Opdrachtregel regel(bv, utf8vanpad(absoluut), terminal);
-        try {
-            converteer(regel, declaraties);
+        const auto gemaakt = [&] {
             geschreven.emplace(sleutel, utf8vanpad(absoluut));
             errno = 0;
             if (!schrijf(stdout, uitvoer + "\n") && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
             if (onderbreking()) afgebroken = "\"" + uitvoer + "\" is nog wel helemaal geschreven";
+        };
+        try {
+            converteer(regel, declaraties);
+            gemaakt();
         } catch (const Conversiefout& fout) {
             meld(fout.what());
             status = 1;
+            // In place, though not made lasting: still not to be replaced.
+            if (fout.geschreven()) gemaakt();
         } catch (const Onderbreking&) {
             afgebroken = "\"" + uitvoer + "\" is niet geschreven";
             break;

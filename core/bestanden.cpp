@@ -472,6 +472,7 @@ void Uitvoerbestand::voltooi() {
     if (const int fout = syncmap(map))
         throw Bestandsfout("Het bestand " + getoond(pad_) + " is geschreven, maar de map " + getoond(map) +
                            " kan niet worden vastgelegd op schijf: " + foutreden(fout) +
-                           ". Na een stroomstoring kan het nieuwe bestand ontbreken.");
+                           ". Na een stroomstoring kan het nieuwe bestand ontbreken.",
+                           true);
 #endif
 }

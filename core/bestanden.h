@@ -14,7 +14,13 @@ class Achtergrondsync;
 // A file operation that failed; what() is Dutch and names the file and reason.
 class Bestandsfout : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Bestandsfout(const std::string& tekst, bool geschreven = false)
+        : std::runtime_error(tekst), geschreven_(geschreven) {}
+    // The output is in place all the same: what failed came after its move.
+    bool geschreven() const { return geschreven_; }
+
+private:
+    bool geschreven_;
 };
 
 // The reason behind an errno value, in Dutch, for every value; the caller
@@ -77,7 +83,7 @@ public:
     void schrijf(const char* data, std::size_t grootte);
     // Makes the file lasting, puts it in place and makes the new name
     // lasting too. Throws Bestandsfout; a failure after the move says that
-    // the output was written.
+    // the output was written, and its geschreven() is true.
     void voltooi();
     // Closes and removes the temporary file, if still there. "" when it is
     // gone; else a Dutch clause naming the temporary file that stays and why.

@@ -356,7 +356,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
             throw Conversiefout(metrest(fout.what(), uit.ruimop()));
         } catch (const Bestandsfout& fout) {
             scherm.verbergvoortgang();
-            throw Conversiefout(metrest(fout.what(), uit.ruimop()));
+            throw Conversiefout(metrest(fout.what(), uit.ruimop()), fout.geschreven());
         } catch (const std::bad_alloc&) {
             // The run's buffers are freed by now, so the message can be made.
             scherm.verbergvoortgang();

@@ -13,7 +13,13 @@
 // not be made lasting.
 class Conversiefout : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Conversiefout(const std::string& tekst, bool geschreven = false)
+        : std::runtime_error(tekst), geschreven_(geschreven) {}
+    // Whether the message is of that kind: the output is in place.
+    bool geschreven() const { return geschreven_; }
+
+private:
+    bool geschreven_;
 };
 
 // The output path: the input path less its last four characters (as the user

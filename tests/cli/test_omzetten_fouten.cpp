@@ -242,6 +242,32 @@ TEST_F(Opzet, MapVastgelegdNaDeVerplaatsing) {
     EXPECT_TRUE(regel.ends_with("= 0")) << regel;
 }
 
+// The folder's sync fails after the move (strace makes the second fsync,
+// the folder's, fail): the output is reported as written, listed, and kept
+// from a later input with the same output; the status is still 1.
+TEST_F(Opzet, MapNietVastgelegdMaarWelGeschreven) {
+    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier niet draaien";
+    schrijfbestand(fout / "a.csv", "Kas\r\n");
+    schrijfbestand(fout / "a.bak", "Kas oud\r\n");
+    const auto u = voeruit(map.pad(), "/usr/bin/strace",
+                           {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=2",
+                            programma, (fout / "a.csv").string(), (fout / "a.bak").string(), (goed / "g.csv").string()});
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 1) << u->fout;
+    const std::string kopie = (fout / "a OMGEZET.csv").string();
+    EXPECT_EQ(u->uit, kopie + "\n" + (goed / "g OMGEZET.csv").string() + "\n");
+    EXPECT_NE(u->fout.find("omzetten: Het bestand \"" + kopie + "\" is geschreven, maar de map \"" + fout.string() +
+                           "\" kan niet worden vastgelegd op schijf: lees- of schrijffout van het apparaat."),
+              std::string::npos)
+        << u->fout;
+    EXPECT_NE(u->fout.find("\"" + (fout / "a.bak").string() + "\" wordt niet omgezet"), std::string::npos) << u->fout;
+    EXPECT_EQ(std::count(u->fout.begin(), u->fout.end(), '\n'), 2) << u->fout;
+    EXPECT_EQ(inhoud(fout), (std::map<std::string, std::string>{{"a.bak", "Kas oud\r\n"},
+                                                                 {"a.csv", "Kas\r\n"},
+                                                                 {"a OMGEZET.csv", "Kasmiddelen\r\n"}}));
+    EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kasmiddelen\r\n");
+}
+
 // Ctrl+C, kill, a closed terminal: the run in progress leaves no temporary
 // file, an older output stays whole, and omzetten ends by the same signal.
 class Onderbroken : public Opzet, public ::testing::WithParamInterface<int> {};
