@@ -9,18 +9,16 @@
 
 namespace {
 
-volatile std::sig_atomic_t onderbroken = 0;
 void (*volatile tweede)() noexcept = nullptr;
 
+// The core's flag is the only one: omzetten and the core's own checks read it.
 extern "C" void bijsignaal(int signaal) {
-    if (onderbroken) {
+    int geen = 0;
+    if (!stopverzoek.compare_exchange_strong(geen, signaal)) {
         if (tweede) tweede();
         std::signal(signaal, SIG_DFL);
         std::raise(signaal);
-        return;
     }
-    onderbroken = signaal;
-    stopverzoek = signaal;  // the core looks at it where no progress step comes for a while
 }
 
 void vang(int signaal) {
@@ -49,7 +47,7 @@ void vangonderbrekingen(void (*bijtweede)() noexcept) {
     vang(SIGHUP);
 }
 
-int onderbreking() { return onderbroken; }
+int onderbreking() { return stopverzoek; }
 
 void eindigdoor(int signaal) {
     std::signal(signaal, SIG_DFL);

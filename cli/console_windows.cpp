@@ -5,7 +5,6 @@
 
 #include "core/stopverzoek.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -14,32 +13,27 @@
 
 namespace {
 
-std::atomic<int> onderbroken{0};
 void (*tweede)() noexcept = nullptr;
 
-// Runs on a thread of its own that the system starts for the event.
+// Runs on a thread of its own that the system starts for the event, one
+// for each event: two may race here. The core's flag is the only one, which
+// omzetten and the core's own checks read.
 BOOL WINAPI bijconsolegebeurtenis(DWORD gebeurtenis) {
+    int geen = 0;
     switch (gebeurtenis) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-        if (onderbroken) {
-            // The second: the system's own handler ends the program now.
-            if (tweede) tweede();
-            return FALSE;
-        }
-        onderbroken = SIGINT;
-        stopverzoek = SIGINT;  // the core looks at it where no progress step comes for a while
-        return TRUE;
+        if (stopverzoek.compare_exchange_strong(geen, SIGINT)) return TRUE;
+        // The second: the system's own handler ends the program now.
+        if (tweede) tweede();
+        return FALSE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         // The system ends the process as soon as this returns: wait here
         // while the run removes its temporary file and eindigdoor() ends it
         // (the system does not wait longer than a few seconds).
-        if (!onderbroken) {
-            onderbroken = SIGTERM;
-            stopverzoek = SIGTERM;
-        }
+        stopverzoek.compare_exchange_strong(geen, SIGTERM);
         Sleep(INFINITE);
         return TRUE;
     default: return FALSE;
@@ -112,7 +106,7 @@ void vangonderbrekingen(void (*bijtweede)() noexcept) {
     SetConsoleCtrlHandler(bijconsolegebeurtenis, TRUE);
 }
 
-int onderbreking() { return onderbroken; }
+int onderbreking() { return stopverzoek; }
 
 void eindigdoor(int) {
     // How Windows ends a console program on Ctrl+C or a closed window.

@@ -92,7 +92,7 @@ public:
     void toonvoortgang() override {}
     float buitenbreedte() override { return 100.0f; }
     void zetvulbreedte(float twips) override {
-        if (onderbreking()) throw Onderbreking{};
+        kijkofgestopt();
         if (!terminal_) return;
         const int procent = static_cast<int>(twips - 1.0f);
         if (procent == getoond_) return;

@@ -1,3 +1,3 @@
 #include "core/stopverzoek.h"
 
-volatile std::sig_atomic_t stopverzoek = 0;
+std::atomic<int> stopverzoek{0};
