@@ -5,6 +5,7 @@
 // its file fails.
 #include "tests/cli/omzettenstarten.h"
 #include "tests/gevalnaam.h"
+#include "tests/willekeurig.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,6 @@ constexpr bool metsanitizer = false;
 #endif
 
 constexpr rlim_t mib = rlim_t{1} << 20;
-
-std::string willekeurig(std::mt19937_64& toeval, std::size_t n) {
-    std::string s(n, '\0');
-    for (char& c : s) {
-        c = static_cast<char>(toeval() % 256);
-        if (c == '\n' || c == ';') c = 'x';
-    }
-    return s;
-}
 
 struct Geval {
     const char* naam;

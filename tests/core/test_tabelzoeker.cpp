@@ -8,6 +8,7 @@
 #include "fuzz/model.h"
 #include "tests/opnamescherm.h"
 #include "tests/tijdelijkemap.h"
+#include "tests/willekeurig.h"
 
 #include <gtest/gtest.h>
 
@@ -404,17 +405,6 @@ std::size_t tot(std::mt19937_64& t, std::size_t n) { return static_cast<std::siz
 std::string cijfers(std::mt19937_64& t, std::size_t n) {
     std::string s;
     for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('0' + tot(t, 10));
-    return s;
-}
-
-// Bytes of any value but the line feed and ";", which the table file gives meaning.
-std::string willekeurig(std::mt19937_64& t, std::size_t n) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = static_cast<char>(tot(t, 256));
-        if (c == '\n' || c == ';') c = '\xe9';
-        s += c;
-    }
     return s;
 }
 
