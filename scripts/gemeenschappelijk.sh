@@ -3,6 +3,8 @@ set -euo pipefail
 
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bouwmap="${BOUWMAP:-$top/build}"
+# Parallel build and test jobs; BOUWTAKEN=N holds a shared machine to N.
+taken="${BOUWTAKEN:-$(nproc)}"
 
 # The packages in scripts/pakketten, or in the list given.
 installeer_pakketten() {
@@ -28,5 +30,5 @@ bouw() {
     elif [[ $# -gt 0 ]]; then
         cmake -S "$top" -B "$bouwmap" "$@"
     fi
-    cmake --build "$bouwmap" -j"$(nproc)"
+    cmake --build "$bouwmap" -j"$taken"
 }
