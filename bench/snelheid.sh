@@ -8,8 +8,11 @@
 #   bench/snelheid.sh [BOUWMAP] [-- OPTIES...]
 set -eu
 bron=$(cd "$(dirname "$0")/.." && pwd)
-bouw=${1:-"$bron/build-bench"}
-[ $# -gt 0 ] && shift
+bouw="$bron/build-bench"
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then
+    bouw=$1
+    shift
+fi
 [ "${1:-}" = "--" ] && shift
 if [ ! -f "$bouw/CMakeCache.txt" ]; then
     generator=
