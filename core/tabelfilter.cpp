@@ -57,6 +57,33 @@ struct Filtergroep {
 };
 
 constexpr std::uint64_t hashfactor = 0x9E3779B97F4A7C15ULL;
+// A common prefix longer than this is left to the automaton: comparing it
+// at each window that begins so would cost more than walking it.
+constexpr std::size_t langstevervolg = 64;
+
+// Bytes [a, a + n) of `tekst` (n at most 8), the first one lowest.
+std::uint64_t sleutelvan(std::string_view tekst, std::size_t a, std::size_t n) {
+    std::uint64_t w = 0;
+    for (std::size_t j = 0; j < n; ++j) w |= std::uint64_t{static_cast<unsigned char>(tekst[a + j])} << (8 * j);
+    return w;
+}
+
+Tabelfilter::Kandidaat kandidaatvan(std::size_t nummer, std::string_view oud) {
+    const std::size_t n = oud.size();
+    return {static_cast<std::uint32_t>(nummer), static_cast<std::uint32_t>(n), oud.data(),
+            sleutelvan(oud, 0, std::min<std::size_t>(n, 8)),
+            n >= 8 ? sleutelvan(oud, n - 8, 8) : sleutelvan(oud, 0, n)};
+}
+
+std::string_view gemeenschappelijk(const std::vector<Tabelfilter::Kandidaat>& k, std::uint32_t eerste, std::uint32_t aantal) {
+    std::string_view v(k[eerste].tekst, k[eerste].lengte);
+    for (std::uint32_t c = eerste + 1; c < eerste + aantal; ++c) {
+        std::size_t g = 0;
+        while (g < v.size() && g < k[c].lengte && v[g] == k[c].tekst[g]) ++g;
+        v = v.substr(0, g);
+    }
+    return v;
+}
 
 #ifdef TABELFILTER_AVX2
 // The sum of the byte lanes' tallies; they start again from 0.
@@ -131,54 +158,102 @@ Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen) {
 
     // The beginnings for looking up, each with its old texts in entry order.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> paren;  // beginning, entry index
-    for (std::size_t k = 0; k < aantal; ++k) {
-        std::uint64_t w = 0;
-        for (int j = 0; j < m; ++j)
-            w |= std::uint64_t{static_cast<unsigned char>(ingangen[k].oud[static_cast<std::size_t>(j)])} << (8 * j);
-        paren.emplace_back(w, static_cast<std::uint32_t>(k));
-    }
+    for (std::size_t k = 0; k < aantal; ++k) paren.emplace_back(sleutelvan(ingangen[k].oud, 0, static_cast<std::size_t>(m)), static_cast<std::uint32_t>(k));
     std::sort(paren.begin(), paren.end());
-    std::size_t plaatsen = 16;
-    int verschuiving = 60;
-    while (plaatsen < 2 * paren.size()) plaatsen *= 2, --verschuiving;
-    plekken_.assign(plaatsen, {0, 0, 0, 0});
-    verschuiving_ = verschuiving;
+    std::vector<Groep> begins;
     for (std::size_t i = 0; i < paren.size();) {
         const std::uint64_t w = paren[i].first;
-        std::size_t p = static_cast<std::size_t>((w * hashfactor) >> verschuiving);
-        while (plekken_[p].aantal) p = (p + 1) & (plaatsen - 1);
-        Plek& plek = plekken_[p];
-        plek = {w, static_cast<std::uint32_t>(kandidaten_.size()), 0, 0};
-        std::size_t langst = 0;
-        std::string_view voorvoegsel = ingangen[paren[i].second].oud;
+        const auto eerste = static_cast<std::uint32_t>(kandidaten_.size());
         for (; i < paren.size() && paren[i].first == w; ++i) {
             const std::string_view oud = ingangen[paren[i].second].oud;
-            kandidaten_.push_back({paren[i].second + 1, oud,
-                                   oud.size() >= 8 ? leesacht(reinterpret_cast<const unsigned char*>(oud.data()) + oud.size() - 8) : 0});
-            ++plek.aantal;
-            langst = std::max(langst, oud.size());
-            std::size_t g = 0;
-            while (g < voorvoegsel.size() && g < oud.size() && voorvoegsel[g] == oud[g]) ++g;
-            voorvoegsel = voorvoegsel.substr(0, g);
+            kandidaten_.push_back(kandidaatvan(paren[i].second + 1, oud));
         }
-        if (plek.aantal > veelkandidaten) {
-            zware_.push_back({static_cast<std::uint32_t>(std::min<std::size_t>(langst, 0xFFFFFFFFu)), voorvoegsel});
-            plek.zwaar = static_cast<std::uint32_t>(zware_.size());
-        }
+        begins.push_back({w, {eerste, static_cast<std::uint32_t>(kandidaten_.size()) - eerste}});
     }
+    beginplekken_ = leguit(begins, true);
     const std::size_t b = static_cast<std::size_t>(m);
     paaroffset_ = {0, b / 2, b - 2};  // 0, 1, 1 for 3 bytes; 0, 3, 4 for 6
     for (const Kandidaat& k : kandidaten_) {
-        const auto* t = reinterpret_cast<const unsigned char*>(k.oud.data());
+        const auto* t = reinterpret_cast<const unsigned char*>(k.tekst);
         for (std::size_t i = 0; i < 3; ++i) {
             const unsigned v = t[paaroffset_[i]] | unsigned{t[paaroffset_[i] + 1]} << 8;
             paarbits_[i][v >> 6] |= std::uint64_t{1} << (v & 63);
         }
     }
-    for (const Kandidaat& k : kandidaten_) langst_ = std::max(langst_, k.oud.size());
+    for (const Kandidaat& k : kandidaten_) langst_ = std::max<std::size_t>(langst_, k.lengte);
     breedte_ = m;
 }
 
+
+Tabelfilter::Plekken Tabelfilter::leguit(const std::vector<Groep>& groepen, bool vervolgmag) {
+    Plekken t;
+    std::size_t plaatsen = 16;
+    int verschuiving = 60;
+    while (plaatsen < 2 * groepen.size()) plaatsen *= 2, --verschuiving;
+    t.eerste = static_cast<std::uint32_t>(plekken_.size());
+    t.aantal = static_cast<std::uint32_t>(plaatsen);
+    t.verschuiving = verschuiving;
+    plekken_.resize(plekken_.size() + plaatsen, Plek{0, 0, 0, 0, 0});
+    for (const Groep& g : groepen) {
+        std::size_t p = static_cast<std::size_t>((g.first * hashfactor) >> verschuiving);
+        while (plekken_[t.eerste + p].aantal) p = (p + 1) & (plaatsen - 1);
+        Plek plek{g.first, g.second.first, g.second.second, 0, 0};
+        if (plek.aantal > veelkandidaten) {
+            const std::string_view voorvoegsel = gemeenschappelijk(kandidaten_, plek.eerste, plek.aantal);
+            if (vervolgmag && voorvoegsel.size() <= langstevervolg) {
+                plek.vervolg = vervolg(plek.eerste, plek.aantal, voorvoegsel);
+            } else {
+                std::uint32_t langst = 0;
+                for (std::uint32_t c = plek.eerste; c < plek.eerste + plek.aantal; ++c)
+                    langst = std::max(langst, kandidaten_[c].lengte);
+                zware_.push_back({langst, voorvoegsel});
+                plek.zwaar = static_cast<std::uint32_t>(zware_.size());
+            }
+        }
+        plekken_[t.eerste + p] = plek;
+    }
+    return t;
+}
+
+std::uint32_t Tabelfilter::vervolg(std::uint32_t eerste, std::uint32_t aantal, std::string_view voorvoegsel) {
+    Vervolg v;
+    v.voorvoegsel = voorvoegsel;
+    const std::size_t p = voorvoegsel.size();
+    std::size_t sleutel = 8;
+    std::vector<std::uint32_t> langer;
+    for (std::uint32_t c = eerste; c < eerste + aantal; ++c) {
+        const Kandidaat& k = kandidaten_[c];
+        if (k.lengte == p) {
+            if (v.gelijk == 0) v.gelijk = k.nummer;  // ascending: the first is the lowest
+        } else {
+            langer.push_back(c);
+            sleutel = std::min<std::size_t>(sleutel, k.lengte - p);
+        }
+    }
+    if (!langer.empty()) {
+        v.sleutel = static_cast<std::uint32_t>(sleutel);
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> paren;  // key, entry number
+        for (const std::uint32_t c : langer) {
+            const Kandidaat& k = kandidaten_[c];
+            paren.emplace_back(sleutelvan(std::string_view(k.tekst, k.lengte), p, sleutel), c);
+        }
+        // By key, and within one key in entry order as they came.
+        std::stable_sort(paren.begin(), paren.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<Groep> groepen;
+        for (std::size_t i = 0; i < paren.size();) {
+            const std::uint64_t w = paren[i].first;
+            const auto begin = static_cast<std::uint32_t>(kandidaten_.size());
+            for (; i < paren.size() && paren[i].first == w; ++i) {
+                const Kandidaat k = kandidaten_[paren[i].second];
+                kandidaten_.push_back(k);
+            }
+            groepen.push_back({w, {begin, static_cast<std::uint32_t>(kandidaten_.size()) - begin}});
+        }
+        v.plekken = leguit(groepen, false);
+    }
+    vervolgen_.push_back(v);
+    return static_cast<std::uint32_t>(vervolgen_.size());
+}
 
 void Tabelfilter::verbind(const Automaat& automaat) {
     for (Zwaar& z : zware_) z.staat = automaat.vanbegin(z.voorvoegsel, z.beste);
@@ -203,8 +278,30 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
     const auto* u = reinterpret_cast<const unsigned char*>(basis);
     const std::size_t n = regels.size();
     Regelkeuze keuze(regels, treffers);
-    std::size_t e = 0;  // the end of the line at the window looked up last
+    std::size_t e = 0;  // the end of the line at the window handed to the automaton last
     bool op = false;
+    auto betaal = [&](std::size_t kosten) {
+        if (tegoed < kosten) {
+            op = true;
+            return false;
+        }
+        tegoed -= kosten;
+        return true;
+    };
+    // Bytes [a, a + b) of the stretch, b at most 8, the first one lowest.
+    auto sleutel = [&](std::size_t a, std::size_t b) {
+        if (a + 8 <= n) return b == 8 ? leesacht(u + a) : leesacht(u + a) & ((std::uint64_t{1} << (8 * b)) - 1);
+        std::uint64_t w = 0;
+        for (std::size_t j = 0; j < b; ++j) w |= std::uint64_t{u[a + j]} << (8 * j);
+        return w;
+    };
+    auto plekvan = [&](const Plekken& t, std::uint64_t w) -> const Plek& {
+        const Plek* b = plekken_.data() + t.eerste;
+        const std::size_t masker = t.aantal - 1;
+        std::size_t i = static_cast<std::size_t>((w * hashfactor) >> t.verschuiving);
+        while (b[i].aantal && b[i].begin != w) i = (i + 1) & masker;
+        return b[i];
+    };
     // The automaton has walked up to `grens`, where it is in `staat`. A
     // window before that is covered already; from a later one it starts
     // afresh, as no old text begins at a window the filter turned away. It
@@ -212,69 +309,89 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
     // tells `keuze` stays in the window's line.
     std::size_t grens = 0;
     std::uint32_t staat = 0;
-    auto vanaf = [&](std::size_t q) {
-        // The automaton has passed every old text that can begin here.
-        if (q + langst_ <= grens) return;
-        if (!paren(u + q)) return;
+    auto zwaar = [&](const Zwaar& z, std::size_t q) {
         if (q >= e) {
             const void* lf = std::memchr(basis + q, '\n', n - q);
             e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - basis) + 1 : n;
         }
-        std::uint64_t w = 0;
-        for (std::size_t j = 0; j < M; ++j) w |= std::uint64_t{u[q + j]} << (8 * j);
-        const std::size_t masker = plekken_.size() - 1;
-        std::size_t i = static_cast<std::size_t>((w * hashfactor) >> verschuiving_);
-        while (plekken_[i].aantal && plekken_[i].begin != w) i = (i + 1) & masker;
-        const Plek& plek = plekken_[i];
-        if (plek.zwaar) {
-            const Zwaar& z = zware_[plek.zwaar - 1];
-            // Where a window of this beginning comes soon after another, the
-            // automaton looks twice as far, so that the windows of the first
-            // half need no looking up.
-            const std::size_t tot = std::min(e, q + (q < grens ? 2 : 1) * std::size_t{z.bereik});
-            if (q >= grens) {
-                // Afresh: each of the old texts begins with the shared
-                // prefix, so without it none begins here, and with it the
-                // automaton's state after it is known.
-                const std::size_t p = z.voorvoegsel.size();
-                if (tegoed < p) {
-                    op = true;
-                    return;
-                }
-                tegoed -= p;
-                if (p > e - q || std::memcmp(u + q, z.voorvoegsel.data(), p) != 0) return;
-                if (z.beste) keuze.meld(q + p - 1, z.beste);
-                staat = z.staat;
-                grens = q + p;
-            }
-            if (tot > grens) {
-                staat = automaat->loop(staat, u + grens, u + tot, grens, keuze);
-                grens = tot;
-            }
-            return;
+        // Where a window of this beginning comes soon after another, the
+        // automaton looks twice as far, so that the windows of the first
+        // half need no looking up.
+        const std::size_t tot = std::min(e, q + (q < grens ? 2 : 1) * std::size_t{z.bereik});
+        if (q >= grens) {
+            // Afresh: each of the old texts begins with the shared prefix,
+            // so without it none begins here, and with it the automaton's
+            // state after it is known.
+            const std::size_t p = z.voorvoegsel.size();
+            if (!betaal(p)) return;
+            if (p > e - q || std::memcmp(u + q, z.voorvoegsel.data(), p) != 0) return;
+            if (z.beste) keuze.meld(q + p - 1, z.beste);
+            staat = z.staat;
+            grens = q + p;
         }
+        if (tot > grens) {
+            staat = automaat->loop(staat, u + grens, u + tot, grens, keuze);
+            grens = tot;
+        }
+    };
+    // The old texts of `plek` that stand at q: the lowest is met. No old
+    // text holds a line feed before its last byte, so one that stands here
+    // lies within the window's line.
+    auto kandidaten = [&](const Plek& plek, std::size_t q) {
         const int beste = keuze.beste(q);
         for (std::uint32_t c = plek.eerste; c < plek.eerste + plek.aantal; ++c) {
             const Kandidaat& k = kandidaten_[c];
             if (beste && static_cast<int>(k.nummer) >= beste) break;
-            const std::size_t lengte = k.oud.size();
-            if (lengte > e - q) continue;
+            const std::size_t lengte = k.lengte;
+            if (lengte > n - q) continue;
             // Old texts that share their beginning mostly differ at their
             // end (a code, a number): the last 8 bytes turn most away in one
-            // compare. Each full compare counts as the whole old text, a
-            // bound on its cost.
-            const bool staartgelijk = lengte < 8 || leesacht(u + q + lengte - 8) == k.staart;
-            const std::size_t kosten = 2 + (staartgelijk ? lengte : 0);
-            if (tegoed < kosten) {
-                op = true;
+            // compare, and with the first 8 decide up to 16 bytes. Only a
+            // longer one is compared in full, at the cost of its length.
+            bool gelijk;
+            std::size_t rest = 0;  // bytes left to compare after the 8-byte ones
+            if (q + lengte >= 8) {
+                const std::uint64_t staart = leesacht(u + q + lengte - 8);
+                gelijk = lengte >= 8 ? staart == k.staart : staart >> (8 * (8 - lengte)) == k.staart;
+                if (gelijk && lengte > 8) gelijk = leesacht(u + q) == k.kop;
+                if (gelijk && lengte > 16) rest = lengte - 16;
+            } else {
+                gelijk = true;
+                rest = lengte;
+            }
+            if (!betaal(2 + (rest ? lengte : 0))) return;
+            if (gelijk && rest)
+                gelijk = lengte > 16 ? std::memcmp(u + q + 8, k.tekst + 8, rest) == 0
+                                     : std::memcmp(u + q, k.tekst, lengte) == 0;
+            if (gelijk) {
+                keuze.meld(q, static_cast<int>(k.nummer));
                 return;
             }
-            tegoed -= kosten;
-            if (staartgelijk && std::memcmp(u + q + M, k.oud.data() + M, lengte - M) == 0) {
-                keuze.meld(q, static_cast<int>(k.nummer));
-                break;
-            }
         }
+    };
+    auto vanaf = [&](std::size_t q) {
+        // The automaton has passed every old text that can begin here.
+        if (q + langst_ <= grens) return;
+        if (!paren(u + q)) return;
+        const Plek& plek = plekvan(beginplekken_, sleutel(q, M));
+        if (!plek.aantal) return;
+        if (plek.vervolg) {
+            // Their common prefix once, then the bytes after it pick out the
+            // few that can stand here.
+            const Vervolg& v = vervolgen_[plek.vervolg - 1];
+            const std::size_t p = v.voorvoegsel.size();
+            if (!betaal(2 + p)) return;
+            if (p > n - q || std::memcmp(u + q + M, v.voorvoegsel.data() + M, p - M) != 0) return;
+            if (v.gelijk) keuze.meld(q, static_cast<int>(v.gelijk));
+            if (v.sleutel == 0 || v.sleutel > n - q - p) return;
+            const Plek& verder = plekvan(v.plekken, sleutel(q + p, v.sleutel));
+            if (!verder.aantal) return;
+            if (verder.zwaar) zwaar(zware_[verder.zwaar - 1], q);
+            else kandidaten(verder, q);
+            return;
+        }
+        if (plek.zwaar) zwaar(zware_[plek.zwaar - 1], q);
+        else kandidaten(plek, q);
     };
     std::size_t i = 0;
     regelaantal = 0;

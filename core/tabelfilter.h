@@ -19,8 +19,10 @@
 // whose bits, ANDed over its bytes, leave no group is the beginning of no
 // old text. One that passes is tested on three pairs of its bytes, then
 // looked up by its bytes among the beginnings. Up to 8 old texts that begin
-// so are compared by their last 8 bytes, and in full where those agree;
-// more are handed to the automaton by their common prefix. Each compare is
+// so are compared by their first and last 8 bytes, and in full where those
+// agree. More have their common prefix compared once and are looked up
+// again by the bytes after it; where still more than 8 share those, they
+// are handed to the automaton by their common prefix. Each compare is
 // charged to a budget, so the cost per byte has a bound whatever the table.
 // Only where the processor has AVX2, 32 windows at a time.
 class Tabelfilter {
@@ -52,23 +54,42 @@ public:
         std::uint64_t begin;  // the window's bytes, the first one lowest
         std::uint32_t eerste, aantal;  // its old texts in `kandidaten`; 0 for a free place
         // For a beginning that many old texts share, 1 + its place in
-        // `zware`; 0 otherwise.
-        std::uint32_t zwaar;
+        // `zware` or in `vervolgen`; 0 otherwise.
+        std::uint32_t zwaar, vervolg;
     };
-    // Such a beginning: the automaton looks over `bereik` bytes instead of
-    // comparing its old texts one by one. They all begin with `voorvoegsel`;
-    // from the start, the automaton reads it into `staat`, meeting at best
-    // entry `beste` on the way (0: none).
+    // A table of places, open addressing, a power of two in size: its
+    // beginnings are found by the top bits of their hash.
+    struct Plekken {
+        std::uint32_t eerste = 0, aantal = 0;  // in `plekken`
+        int verschuiving = 64;
+    };
+    // Many old texts that share their beginning, looked up a second time:
+    // they all begin with `voorvoegsel`, and the `sleutel` bytes after it
+    // pick out those that can stand here.
+    struct Vervolg {
+        std::string_view voorvoegsel;
+        std::uint32_t gelijk = 0;   // the lowest entry whose old text is `voorvoegsel` itself, or 0
+        std::uint32_t sleutel = 0;  // 1 to 8; 0 when no old text is longer than `voorvoegsel`
+        Plekken plekken;
+    };
+    // Such a beginning, or one picked out by a Vervolg, that still more
+    // than a few old texts share: the automaton looks over `bereik` bytes
+    // instead of comparing them one by one. They all begin with
+    // `voorvoegsel`; from the start, the automaton reads it into `staat`,
+    // meeting at best entry `beste` on the way (0: none).
     struct Zwaar {
         std::uint32_t bereik;
         std::string_view voorvoegsel;
         std::uint32_t staat = 0;
         int beste = 0;
     };
+    // An old text as compared: its first and last 8 bytes apart (of a
+    // shorter one, its bytes at the end of `staart`).
     struct Kandidaat {
         std::uint32_t nummer;  // the entry, 1-based; ascending within one beginning
-        std::string_view oud;
-        std::uint64_t staart;  // its last 8 bytes, when it has 8
+        std::uint32_t lengte;
+        const char* tekst;
+        std::uint64_t kop, staart;
     };
 
 private:
@@ -94,9 +115,20 @@ private:
     std::array<std::array<std::uint64_t, 1024>, 3> paarbits_{};  // a bit per pair of bytes
     std::array<std::size_t, 3> paaroffset_{};
     std::vector<Zwaar> zware_;
+    std::vector<Vervolg> vervolgen_;
     std::size_t langst_ = 0;  // the longest old text
     std::array<std::array<std::uint8_t, 16>, maxbreedte> laag_{}, hoog_{};
-    std::vector<Plek> plekken_;  // open addressing; a power of two in size
-    int verschuiving_ = 64;      // a hash's top bits give its place
+    // The places of the beginnings first, those of each Vervolg after them.
+    std::vector<Plek> plekken_;
+    Plekken beginplekken_;
     std::vector<Kandidaat> kandidaten_;
+
+    // Lays out a table of places for `groepen` (a key and the range of its
+    // old texts in kandidaten_), filling in each Plek's beginning, range
+    // and, for more than a few old texts, a Zwaar or a Vervolg.
+    using Groep = std::pair<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>>;  // key; first, count
+    Plekken leguit(const std::vector<Groep>& groepen, bool vervolgmag);
+    // A Vervolg for the old texts [eerste, eerste + aantal) of kandidaten_,
+    // which all begin with `voorvoegsel`; 1 + its place in vervolgen_.
+    std::uint32_t vervolg(std::uint32_t eerste, std::uint32_t aantal, std::string_view voorvoegsel);
 };

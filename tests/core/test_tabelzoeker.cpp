@@ -497,6 +497,35 @@ const Tegendraads tegendraadse[] = {
          for (std::size_t i = tot(t, 30); i > 0; --i) r += tekens[tot(t, sizeof tekens)];
          return r;
      }},
+    // Many old texts under one short prefix: the prefix itself, texts one
+    // byte longer, and more than eight that share the bytes after it, so
+    // that the second look-up meets all of its kinds.
+    {"eenkortvoorvoegsel",
+     [](std::mt19937_64& t) {
+         static const char* staarten[] = {"", "a", "b", "A", " 1", " 12", " 8000", " 8000.10", " 8000.10 hoog", "-", "-x"};
+         std::string f;
+         for (int k = 0; k < 400; ++k) {
+             std::string o = "Omzet hoog";
+             o += staarten[tot(t, 11)];
+             if (tot(t, 3) == 0) o += cijfers(t, tot(t, 4));
+             f += o + ";N" + cijfers(t, 3) + "\r\n";
+         }
+         return f;
+     },
+     [](std::mt19937_64& t, const std::vector<Ingang>& tabel) {
+         std::string r = "\"" + cijfers(t, 5) + "\";\"";
+         for (std::size_t i = tot(t, 3); i > 0; --i) {
+             switch (tot(t, 4)) {
+             case 0: r += "Omzet hoo"; break;
+             case 1: r += "OMZET hoog " + cijfers(t, tot(t, 6)); break;
+             case 2: r += stukvan(t, tabel); break;
+             default: r += std::string(tabel[tot(t, tabel.size())].oud) + cijfers(t, tot(t, 2));
+             }
+             r += "\";\"";
+         }
+         // Now and then the line ends right after the prefix.
+         return r + (tot(t, 4) == 0 ? "Omzet hoog" : cijfers(t, 4) + ",00\"");
+     }},
     {"eenregelveelpuntkomma",
      [](std::mt19937_64& t) {
          std::string f;
