@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__) && defined(__GNUC__)
@@ -38,6 +39,18 @@ constexpr std::array<unsigned char, 256> maakgrotetabel() {
 constexpr auto grotetabel = maakgrotetabel();
 
 inline unsigned char klein(char c) { return kleinetabel[static_cast<unsigned char>(c)]; }
+
+std::uint32_t leesvier(const unsigned char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+std::uint64_t leesacht(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
 
 // Collects the rewritten line: the untouched bytes since the last
 // occurrence, then the new text, handing over to the afvoer when full.
@@ -90,56 +103,93 @@ void vervangzondercase(std::string_view regel, std::string_view oud, std::string
         s.slot();
         return;
     }
-    const unsigned char eerste = klein(oud[0]);
-    const unsigned char groot = grotetabel[eerste];  // its partner, or itself
-    // A pattern of one byte tests its first byte twice.
-    const std::size_t volgende = m > 1 ? 1 : 0;
-    const unsigned char tweede = klein(oud[volgende]);
     const auto* r = reinterpret_cast<const unsigned char*>(regel.data());
+    const auto* o = reinterpret_cast<const unsigned char*>(oud.data());
+    const unsigned char eerste = kleinetabel[o[0]];
+    const unsigned char laatst = kleinetabel[o[m - 1]];
     const std::size_t laatste = n - m;  // the last position an occurrence can start
     // Comparing at each candidate is fastest for short texts that rarely
     // almost match; past this many bytes compared the rest goes through kmp().
     std::size_t tegoed = 2 * n + 64;
 
+    // Whether the occurrence at p holds the text between its first and its
+    // last byte, both known to fold right; the bytes compared are charged.
+    auto gelijk = [&](std::size_t p, std::size_t& kosten) {
+        const unsigned char* t = r + p;
+        kosten = m;
+        // Mostly the same case as the table: its bytes as they stand, up to
+        // 16 in two overlapping compares.
+        if (m >= 8) {
+            if (leesacht(t) == leesacht(o) && leesacht(t + m - 8) == leesacht(o + m - 8) &&
+                (m <= 16 || std::memcmp(t + 8, o + 8, m - 16) == 0))
+                return true;
+        } else if (m >= 4) {
+            if (leesvier(t) == leesvier(o) && leesvier(t + m - 4) == leesvier(o + m - 4)) return true;
+        }
+        std::size_t j = 1;
+        while (j + 1 < m && kleinetabel[t[j]] == kleinetabel[o[j]]) ++j;
+        return j + 1 >= m;
+    };
+
     std::size_t i = 0;
-    while (i <= laatste) {
-        // On to the next pair of bytes that folds to the pattern's first
-        // two (digits and amounts in a line would give a candidate at
-        // nearly every digit of the first alone).
 #if defined(__SSE2__) && defined(__GNUC__)
-        const __m128i a = _mm_set1_epi8(static_cast<char>(eerste));
-        const __m128i b = _mm_set1_epi8(static_cast<char>(groot));
-        const __m128i c = _mm_set1_epi8(static_cast<char>(tweede));
-        const __m128i d = _mm_set1_epi8(static_cast<char>(grotetabel[tweede]));
-        while (i + 17 <= n) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i));
-            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i + volgende));
-            const unsigned masker = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)),
-                              _mm_or_si128(_mm_cmpeq_epi8(y, c), _mm_cmpeq_epi8(y, d)))));
-            if (masker) {
-                i += static_cast<std::size_t>(__builtin_ctz(masker));
+    // Candidates are the positions whose first and last byte fold to the
+    // text's: in lines of digits and amounts far fewer than by the first
+    // byte alone, or by the first two, which digits share as often.
+    const __m128i a = _mm_set1_epi8(static_cast<char>(eerste));
+    const __m128i b = _mm_set1_epi8(static_cast<char>(grotetabel[eerste]));
+    const __m128i c = _mm_set1_epi8(static_cast<char>(laatst));
+    const __m128i d = _mm_set1_epi8(static_cast<char>(grotetabel[laatst]));
+    while (i <= laatste) {
+        const std::size_t over = laatste + 1 - i;  // positions left
+        std::size_t basis = i;  // bit b of the mask is position basis + b
+        if (over < 16) {
+            // The last few: the sixteen positions that end at the last one,
+            // those before i masked off; a line too short for that is done
+            // byte by byte.
+            if (laatste < 15) break;
+            basis = laatste - 15;
+        }
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + basis));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + basis + m - 1));
+        unsigned masker = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(y, c), _mm_cmpeq_epi8(y, d)))));
+        masker &= ~0u << (i - basis);
+        std::size_t verder = basis + 16;
+        for (; masker; masker &= masker - 1) {
+            const std::size_t p = basis + static_cast<std::size_t>(__builtin_ctz(masker));
+            std::size_t kosten = 0;
+            const bool raak = gelijk(p, kosten);
+            if (kosten > tegoed) {
+                kmp(regel, oud, p, s);
+                s.slot();
+                return;
+            }
+            tegoed -= kosten;
+            if (raak) {
+                s.treffer(p, m);
+                verder = p + m;  // occurrences do not overlap
                 break;
             }
-            i += 16;
         }
+        i = verder;
+    }
 #endif
-        while (i <= laatste && kleinetabel[r[i]] != eerste) ++i;
-        if (i > laatste) break;
-        std::size_t j = 1;
-        while (j < m && kleinetabel[r[i + j]] == klein(oud[j])) ++j;
-        if (j > tegoed) {
+    for (; i <= laatste; ++i) {
+        if (kleinetabel[r[i]] != eerste || kleinetabel[r[i + m - 1]] != laatst) continue;
+        std::size_t kosten = 0;
+        const bool raak = gelijk(i, kosten);
+        if (kosten > tegoed) {
             kmp(regel, oud, i, s);
             s.slot();
             return;
         }
-        tegoed -= j;
-        if (j < m) {
-            ++i;
-            continue;
+        tegoed -= kosten;
+        if (raak) {
+            s.treffer(i, m);
+            i += m - 1;
         }
-        s.treffer(i, m);
-        i += m;
     }
     s.slot();
 }
