@@ -183,7 +183,10 @@ public:
         const char* p = begin;
         for (std::size_t i = 0; i < treffers_.size(); ++i) {
             const Regeltreffer& t = treffers_[i];
-            if (i + vooruit < treffers_.size()) zoeker_.haalvooraf(treffers_[i + vooruit].nummer);
+            if (i + 2 * vooruit < treffers_.size())
+                zoeker_.haalvooraf(treffers_[i + vooruit].nummer, treffers_[i + 2 * vooruit].nummer);
+            else if (i + vooruit < treffers_.size())
+                zoeker_.haalvooraf(treffers_[i + vooruit].nummer);
             kopieer(p, begin + t.begin, begin, voor, voortgang);
             zoeker_.vervang(std::string_view(begin + t.begin, t.lengte), t.nummer, buffer_, &afvoer_);
             p = begin + t.begin + t.lengte;

@@ -117,13 +117,17 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
     return telregels(regels.data(), regels.data() + regels.size());
 }
 
-void Tabelzoeker::haalvooraf(int nummer) const {
+void Tabelzoeker::haalvooraf(int nummer, int later) const {
 #ifdef __GNUC__
+    // The entry of a line further on first, so that its texts can be asked
+    // for without waiting when that line is the next but few.
+    if (later) __builtin_prefetch(&ingang(later));
     const Ingang& i = ingang(nummer);
     __builtin_prefetch(i.oud.data());
     __builtin_prefetch(i.nieuw.data());
 #else
     (void)nummer;
+    (void)later;
 #endif
 }
 

@@ -39,8 +39,9 @@ public:
     // handing it to `afvoer` whenever it grows past the afvoer's threshold.
     void vervang(std::string_view regel, int nummer, std::string& uit, Afvoer* afvoer = nullptr) const;
     // Asks the cache for what vervang() with entry `nummer` will read, some
-    // lines ahead, so that it need not wait for it then.
-    void haalvooraf(int nummer) const;
+    // lines ahead, so that it need not wait for it then; and for the entry
+    // `later` itself (0: none), for a line further ahead still.
+    void haalvooraf(int nummer, int later = 0) const;
 
     const Ingang& ingang(int nummer) const { return ingangen_[static_cast<std::size_t>(nummer - 1)]; }
     const std::vector<Ingang>& ingangen() const { return ingangen_; }
