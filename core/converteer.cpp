@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,29 +36,18 @@ std::vector<Ingang> kiestabel(const Declaraties& store, int offset, int aantal) 
     return ingangen;
 }
 
-// 0 when both view the same bytes: or-ed over a table without a branch.
-std::uintptr_t anders(std::string_view a, std::string_view b) {
-    return (reinterpret_cast<std::uintptr_t>(a.data()) ^ reinterpret_cast<std::uintptr_t>(b.data())) |
-           (a.size() ^ b.size());
-}
-
 // The matcher for the chosen table, built at its first run and kept with the
 // store for later runs, a batch of files or the window's next click, while
-// the table's slots view the same bytes (and so the same texts) as then.
+// no slot has been written since (the versions say so in two compares).
 std::shared_ptr<const Tabelzoeker> zoekervoor(Declaraties& store, bool bv, int offset, int aantal) {
-    std::shared_ptr<const Tabelzoeker>& bewaard = store.zoekers[bv ? 0 : 1];
+    const std::size_t tabel = bv ? 0 : 1;
+    std::shared_ptr<const Tabelzoeker>& bewaard = store.zoekers[tabel];
     const std::size_t n = static_cast<std::size_t>(std::max(aantal, 0));
-    if (bewaard && bewaard->ingangen().size() == n && static_cast<std::size_t>(offset) + n < store.oud.size()) {
-        // Checked for every file of a batch: no bounds check per slot.
-        const std::string_view* oud = store.oud.data() + offset + 1;
-        const std::string_view* nieuw = store.nieuw.data() + offset + 1;
-        const Ingang* i = bewaard->ingangen().data();
-        std::uintptr_t verschil = 0;
-        for (std::size_t k = 0; k < n; ++k) verschil |= anders(oud[k], i[k].oud) | anders(nieuw[k], i[k].nieuw);
-        if (verschil == 0) return bewaard;
-    }
+    const std::pair<std::uint64_t, std::uint64_t> versies{store.oud.versie(), store.nieuw.versie()};
+    if (bewaard && bewaard->ingangen().size() == n && store.zoekerversies[tabel] == versies) return bewaard;
     bewaard.reset();  // the old one's memory first
     bewaard = std::make_shared<const Tabelzoeker>(kiestabel(store, offset, aantal));
+    store.zoekerversies[tabel] = versies;
     return bewaard;
 }
 

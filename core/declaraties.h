@@ -17,12 +17,40 @@ inline constexpr int16_t capaciteitez = 2001; // slot 4000 is the last one
 
 class Tabelzoeker;
 
+// A new number for each change of any Slots in the process: Slots with the
+// same version hold the same views, also when one is a copy of the other.
+std::uint64_t nieuweslotversie();
+
+// The old or the new texts of all slots, written only through zet(), so that
+// whatever was made of them (a matcher) sees from versie() alone that they
+// are as they were, without looking at every slot again.
+class Slots {
+public:
+    const std::string_view& operator[](std::size_t slot) const { return s_[slot]; }
+    const std::string_view& at(std::size_t slot) const { return s_.at(slot); }
+    const std::string_view* data() const { return s_.data(); }
+    static constexpr std::size_t size() { return aantalslots; }
+    auto begin() const { return s_.begin(); }
+    auto end() const { return s_.end(); }
+
+    void zet(std::size_t slot, std::string_view tekst) {
+        s_.at(slot) = tekst;
+        versie_ = nieuweslotversie();
+    }
+    // 0 for slots never written: all empty, as those of any fresh store.
+    std::uint64_t versie() const { return versie_; }
+
+private:
+    std::array<std::string_view, aantalslots> s_{};
+    std::uint64_t versie_ = 0;
+};
+
 // A slot's text is a range of the bytes of a table line: the entries of a
 // line with many ";" share that line's bytes instead of each holding a copy.
 // The bytes a slot views never change while the store lives.
 struct Declaraties {
-    std::array<std::string_view, aantalslots> oud{};
-    std::array<std::string_view, aantalslots> nieuw{};
+    Slots oud;
+    Slots nieuw;
     int16_t aantal = 0;
     int16_t aantalbv = 0;
     int16_t aantalez = 0;
@@ -35,13 +63,14 @@ struct Declaraties {
     // Points `slot` at copies of `o` and `n` held by the store, for callers
     // whose own texts do not live as long as the store.
     void zet(std::size_t slot, std::string_view o, std::string_view n) {
-        oud.at(slot) = houd(std::string(o));
-        nieuw.at(slot) = houd(std::string(n));
+        oud.zet(slot, houd(std::string(o)));
+        nieuw.zet(slot, houd(std::string(n)));
     }
 
     // The matcher last built for each table (BV, EZ), reused by later runs
-    // while that table's slots still view the same bytes.
+    // while the slots have the versions (old, new texts) they had then.
     std::array<std::shared_ptr<const Tabelzoeker>, 2> zoekers;
+    std::array<std::pair<std::uint64_t, std::uint64_t>, 2> zoekerversies{};
 };
 
 // The one program-wide store; tests make their own fresh Declaraties instead.

@@ -108,8 +108,8 @@ void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capa
     int16_t k = 0;
     for (const Bereik& b : tabel.ingangen) {
         ++k;
-        store.oud.at(static_cast<std::size_t>(offset + k)) = tekst.substr(b.oud, b.oudlengte);
-        store.nieuw.at(static_cast<std::size_t>(offset + k)) = tekst.substr(b.nieuw, b.nieuwlengte);
+        store.oud.zet(static_cast<std::size_t>(offset + k), tekst.substr(b.oud, b.oudlengte));
+        store.nieuw.zet(static_cast<std::size_t>(offset + k), tekst.substr(b.nieuw, b.nieuwlengte));
     }
     aantal = k;
     if (tabel.weggelaten > 0)

@@ -1,5 +1,7 @@
 #include "core/converteer.h"
 
+#include "core/laadtabellen.h"
+
 #include "tests/gevalnaam.h"
 #include "tests/opnamescherm.h"
 #include "tests/tijdelijkemap.h"
@@ -148,6 +150,36 @@ TEST_F(Omzetten, SoortKiestDeTabel) {
     EXPECT_EQ(store->aantal, 1);
     store->aantalez = 0;
     EXPECT_EQ(zetom("a\r\n"), "a\r\n");
+}
+
+// The matcher is kept from run to run, yet every way the table can change in
+// between is seen at the next run: a new load (texts of the same lengths), an
+// entry set, fewer entries, and slots taken over from a copy of the store
+// that was changed as often as the store itself.
+TEST_F(Omzetten, ZoekerVolgtElkeWijzigingVanDeTabel) {
+    const auto laad = [&](const std::string& bv) {
+        schrijfbestand(map / "convtabelbv.csv", bv);
+        schrijfbestand(map / "convtabelez.csv", "");
+        laadtabellen(map.pad(), *store);
+    };
+    laad("kas;K1\r\n1000;B1\r\n");
+    EXPECT_EQ(zetom("1000 kas\r\n"), "1000 K1\r\n");
+    laad("kas;K2\r\n1000;B2\r\n");
+    EXPECT_EQ(zetom("1000 kas\r\n"), "1000 K2\r\n");
+    store->zet(1, "1000", "B3");
+    EXPECT_EQ(zetom("1000 kas\r\n"), "B3 kas\r\n");
+    laad("xyz;X\r\n1000;B4\r\n");
+    EXPECT_EQ(zetom("1000 kas\r\n"), "B4 kas\r\n");
+    store->aantalbv = 1;
+    EXPECT_EQ(zetom("1000 kas\r\n"), "1000 kas\r\n");
+
+    auto kopie = std::make_unique<Declaraties>(*store);
+    kopie->zet(1, "kas", "K5");
+    store->zet(1, "xyz", "Y");
+    EXPECT_EQ(zetom("1000 kas\r\n"), "1000 kas\r\n");
+    store->oud = kopie->oud;
+    store->nieuw = kopie->nieuw;
+    EXPECT_EQ(zetom("1000 kas\r\n"), "1000 K5\r\n");
 }
 
 TEST_F(Omzetten, RegelsOverBlokgrenzen) {

@@ -81,8 +81,7 @@ struct Fout : ::testing::Test {
     fs::path uitvoer = map / "mapping OMGEZET.csv";
 
     void SetUp() override {
-        store->oud[1] = "kas";
-        store->nieuw[1] = "Kasmiddelen";
+        store->zet(1, "kas", "Kasmiddelen");
         store->aantalbv = 1;
         scherm.pad = invoer.string();
         // Readable for the ordinary user of the children below.
@@ -316,8 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Fout, InvoerMetLengteNulInStat) {
     const fs::path bron = "/proc/version";
     if (!fs::exists(bron) || fs::file_size(bron) != 0) GTEST_SKIP() << "geen /proc/version met lengte 0";
-    store->oud[1] = "Linux";
-    store->nieuw[1] = "LINUX";
+    store->zet(1, "Linux", "LINUX");
     fs::create_symlink(bron, invoer);
     const std::string in = leesbestand(bron);
     ASSERT_FALSE(in.empty());

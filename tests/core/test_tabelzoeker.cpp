@@ -306,8 +306,8 @@ TEST_F(Differentieel, ConversieZoalsRegelVoorRegel) {
     auto paren = stukken;
     paren.insert(paren.begin(), {sleutel, "kort"});
     for (std::size_t k = 0; k < paren.size(); ++k) {
-        store->oud.at(k + 1) = paren[k].first;
-        store->nieuw.at(k + 1) = paren[k].second;
+        store->oud.zet(k + 1, paren[k].first);
+        store->nieuw.zet(k + 1, paren[k].second);
     }
     store->aantalbv = static_cast<int16_t>(paren.size());
     const std::vector<Ingang> t = ingangen(paren);
