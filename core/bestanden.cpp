@@ -170,14 +170,27 @@ Invoerbestand::~Invoerbestand() {
     if (f_) std::fclose(f_);
 }
 
-bool Invoerbestand::is(const fs::path& ander) const {
+Gezien::Gezien(const fs::path& pad) {
 #ifdef _WIN32
     std::error_code ec;
-    return fs::equivalent(pad_, ander, ec);
+    map_ = fs::is_directory(pad, ec);
+    pad_ = pad;
 #else
-    struct stat genoemd {};
-    return stat(ander.c_str(), &genoemd) == 0 && static_cast<std::uint64_t>(genoemd.st_dev) == apparaat_ &&
-           static_cast<std::uint64_t>(genoemd.st_ino) == knoop_;
+    struct stat info {};
+    if (stat(pad.c_str(), &info) != 0) return;
+    bestaat_ = true;
+    map_ = S_ISDIR(info.st_mode);
+    apparaat_ = static_cast<std::uint64_t>(info.st_dev);
+    knoop_ = static_cast<std::uint64_t>(info.st_ino);
+#endif
+}
+
+bool Invoerbestand::is(const Gezien& ander) const {
+#ifdef _WIN32
+    std::error_code ec;
+    return fs::equivalent(pad_, ander.pad_, ec);
+#else
+    return ander.bestaat_ && ander.apparaat_ == apparaat_ && ander.knoop_ == knoop_;
 #endif
 }
 
@@ -297,21 +310,20 @@ void verwijdertijdelijkbijsignaal() noexcept {
 #endif
 }
 
-Uitvoerbestand::Uitvoerbestand(const fs::path& pad, fs::perms invoerrechten)
-    : pad_(pad), invoerrechten_(invoerrechten & fs::perms::all) {
-    std::error_code ec;
-    if (fs::is_directory(pad, ec))
-        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geschreven: " +
+Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, const Gezien& nu)
+    : pad_(std::move(pad)), map_(pad_.parent_path()), invoerrechten_(invoerrechten & fs::perms::all) {
+    if (nu.ismap())
+        throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden geschreven: " +
                            foutreden(EISDIR) + ".");
-    fs::path map = pad.parent_path();
-    if (map.empty()) map = ".";
+    if (map_.empty()) map_ = ".";
+    const fs::path& map = map_;
 #ifndef _WIN32
     schrijfgrensalsfout();
     // Said before anything is written, not at the move at the end.
-    const std::size_t naamlengte = pad.filename().native().size();
+    const std::size_t naamlengte = pad_.filename().native().size();
     const long maxnaam = naamgrens(map);
     if (maxnaam > 0 && naamlengte > static_cast<std::size_t>(maxnaam))
-        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden aangemaakt: " +
+        throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden aangemaakt: " +
                            foutreden(ENAMETOOLONG) + " (" + std::to_string(naamlengte) +
                            " bytes; deze map staat er " + std::to_string(maxnaam) + " toe).");
 #endif
@@ -324,12 +336,12 @@ Uitvoerbestand::Uitvoerbestand(const fs::path& pad, fs::perms invoerrechten)
         if (f_) {
             tijdelijk_ = std::move(kandidaat);  // no allocation once the file exists
         } else if (errno != EEXIST) {
-            throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden aangemaakt: " +
+            throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden aangemaakt: " +
                                foutreden(errno ? errno : EIO) + ".");
         }
     }
     if (!f_)
-        throw Bestandsfout("Het bestand " + getoond(pad) +
+        throw Bestandsfout("Het bestand " + getoond(pad_) +
                            " kan niet worden aangemaakt: geen vrije tijdelijke naam.");
 #ifndef _WIN32
     gemeld_ = meldtijdelijk(tijdelijk_);
@@ -467,10 +479,8 @@ void Uitvoerbestand::voltooi() {
     voltooid_ = true;
     vergeet();
 #ifndef _WIN32
-    fs::path map = pad_.parent_path();
-    if (map.empty()) map = ".";
-    if (const int fout = syncmap(map))
-        throw Bestandsfout("Het bestand " + getoond(pad_) + " is geschreven, maar de map " + getoond(map) +
+    if (const int fout = syncmap(map_))
+        throw Bestandsfout("Het bestand " + getoond(pad_) + " is geschreven, maar de map " + getoond(map_) +
                            " kan niet worden vastgelegd op schijf: " + foutreden(fout) +
                            ". Na een stroomstoring kan het nieuwe bestand ontbreken.",
                            true);

@@ -41,6 +41,25 @@ std::string utf8vanpad(const std::filesystem::path& pad);
 // nothing on Windows.
 void verwijdertijdelijkbijsignaal() noexcept;
 
+// What a path named when it was looked at, through links. One look serves
+// both checks on an output path before a run: whether it is the input
+// itself, and whether it is a folder.
+class Gezien {
+public:
+    explicit Gezien(const std::filesystem::path& pad);
+    bool ismap() const { return map_; }
+
+private:
+    friend class Invoerbestand;
+    bool map_ = false;
+#ifdef _WIN32
+    std::filesystem::path pad_;
+#else
+    bool bestaat_ = false;
+    std::uint64_t apparaat_ = 0, knoop_ = 0;
+#endif
+};
+
 // An existing regular file, opened for reading; never created.
 class Invoerbestand {
 public:
@@ -56,7 +75,8 @@ public:
     std::filesystem::perms rechten() const { return rechten_; }
     // Whether `ander` names the very file that is open (a link to it, or a
     // link it is read through).
-    bool is(const std::filesystem::path& ander) const;
+    bool is(const std::filesystem::path& ander) const { return is(Gezien(ander)); }
+    bool is(const Gezien& ander) const;
     // Reads up to `grootte` bytes; 0 only at the end of the file.
     std::size_t lees(char* doel, std::size_t grootte);
 
@@ -75,7 +95,10 @@ private:
 // output it replaces, or else `invoerrechten`, and never more than those.
 class Uitvoerbestand {
 public:
-    Uitvoerbestand(const std::filesystem::path& pad, std::filesystem::perms invoerrechten);
+    Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten)
+        : Uitvoerbestand(pad, invoerrechten, Gezien(pad)) {}
+    // With what `pad` named when the caller looked at it just before.
+    Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten, const Gezien& nu);
     ~Uitvoerbestand();
     Uitvoerbestand(const Uitvoerbestand&) = delete;
     Uitvoerbestand& operator=(const Uitvoerbestand&) = delete;
@@ -100,6 +123,7 @@ private:
     void biedaan();
 
     std::filesystem::path pad_;
+    std::filesystem::path map_;  // the folder of pad_, "." for a bare name
     std::filesystem::path tijdelijk_;
     std::filesystem::perms invoerrechten_;
     std::FILE* f_ = nullptr;

@@ -287,12 +287,14 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
     try {
         const std::shared_ptr<const Tabelzoeker> zoeker = zoekervoor(store, bv, offset, store.aantal);
         Invoerbestand in(padvanutf8(invoer));
+        std::filesystem::path uitpad = padvanutf8(uitvoer);
+        const Gezien doel(uitpad);
         // Through a link the copy can be the input itself, which is never replaced.
-        if (in.is(padvanutf8(uitvoer)))
+        if (in.is(doel))
             throw Conversiefout("Het bestand \"" + invoer + "\" kan niet worden omgezet: de kopie \"" + uitvoer +
                                 "\" is hetzelfde bestand, en het mappingbestand wordt nooit veranderd. "
                                 "Er is niets veranderd.");
-        Uitvoerbestand uit(padvanutf8(uitvoer), in.rechten());
+        Uitvoerbestand uit(std::move(uitpad), in.rechten(), doel);
         const std::uint64_t lengte = in.lengte();
 
         scherm.toonvoortgang();
