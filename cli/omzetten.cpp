@@ -14,10 +14,10 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -73,6 +73,51 @@ bool genoemd(const std::vector<std::string>& waarschuwingen, const fs::path& pad
     for (const std::string& w : waarschuwingen)
         if (w.find(naam) != std::string::npos) return true;
     return false;
+}
+
+// The full path of each input, as messages name it and the output is made
+// from it: the working folder is asked once per call (the program never
+// changes it), and a relative name is joined to it as fs::absolute() does.
+class Absoluut {
+public:
+    Absoluut() {
+#ifndef _WIN32
+        std::error_code ec;
+        const fs::path map = fs::current_path(ec);
+        if (!ec) werkmap_ = utf8vanpad(map);
+#endif
+    }
+    std::string operator()(const std::string& bestand) const {
+#ifndef _WIN32
+        if (bestand.starts_with('/')) return bestand;
+        if (!bestand.empty() && !werkmap_.empty())
+            return werkmap_ + (werkmap_.ends_with('/') ? "" : "/") + bestand;
+#endif
+        std::error_code ec;
+        const fs::path absoluut = fs::absolute(padvanutf8(bestand), ec);
+        return utf8vanpad(ec ? padvanutf8(bestand) : absoluut);
+    }
+
+private:
+    std::string werkmap_;  // empty when it could not be asked: then as fs::absolute() does each time
+};
+
+// The output path in one spelling for all that name the same path
+// ("./a", "b/../a", "a//b"): lexically normal. Most paths are so already,
+// which is seen without building an fs::path.
+std::string sleutelvan(const std::string& uitvoer) {
+#ifndef _WIN32
+    bool normaal = true;
+    for (std::size_t i = uitvoer.starts_with('/') ? 1 : 0; normaal && i <= uitvoer.size();) {
+        std::size_t e = uitvoer.find('/', i);
+        if (e == std::string::npos) e = uitvoer.size();
+        const std::string_view deel(uitvoer.data() + i, e - i);
+        normaal = !(deel.empty() && e < uitvoer.size()) && deel != "." && deel != "..";
+        i = e + 1;
+    }
+    if (normaal) return uitvoer;
+#endif
+    return utf8vanpad(padvanutf8(uitvoer).lexically_normal());
 }
 
 int gebruiksfout(const std::string& tekst) {
@@ -184,28 +229,28 @@ int main(int argc, char** argv) {
     int status = waarschuwingen.empty() ? 0 : 1;
     int uitvoerfout = 0;  // errno of the first failed write to standard output
     // Each output written so far, with the input it came from: a later input
-    // with the same output ("a.csv", "a.bak") must not replace it.
-    std::map<fs::path, std::string> geschreven;
+    // with the same output ("a.csv", "a.bak") must not replace it. Keyed by
+    // the output path in its lexically normal spelling.
+    std::unordered_map<std::string, std::string> geschreven;
     std::string afgebroken;  // the output of the run a signal came in, and what became of it
     std::size_t gedaan = 0;
+    const Absoluut absoluutpad;
     for (const std::string& bestand : bestanden) {
         if (onderbreking()) break;
         ++gedaan;
         // The output lies beside the input, so the input's full path counts.
-        std::error_code ec;
-        fs::path absoluut = fs::absolute(padvanutf8(bestand), ec);
-        if (ec) absoluut = padvanutf8(bestand);
-        const std::string uitvoer = uitvoerpad(utf8vanpad(absoluut));
-        const fs::path sleutel = padvanutf8(uitvoer).lexically_normal();
+        const std::string absoluut = absoluutpad(bestand);
+        const std::string uitvoer = uitvoerpad(absoluut);
+        const std::string sleutel = sleutelvan(uitvoer);
         if (const auto eerder = geschreven.find(sleutel); eerder != geschreven.end()) {
-            meld("\"" + utf8vanpad(absoluut) + "\" wordt niet omgezet: de kopie \"" + uitvoer +
-                 "\" is al gemaakt van \"" + eerder->second + "\" en blijft zoals ze is.");
+            meld("\"" + absoluut + "\" wordt niet omgezet: de kopie \"" + uitvoer + "\" is al gemaakt van \"" +
+                 eerder->second + "\" en blijft zoals ze is.");
             status = 1;
             continue;
         }
-        Opdrachtregel regel(bv, utf8vanpad(absoluut), terminal);
+        Opdrachtregel regel(bv, absoluut, terminal);
         const auto gemaakt = [&] {
-            geschreven.emplace(sleutel, utf8vanpad(absoluut));
+            geschreven.emplace(sleutel, absoluut);
             errno = 0;
             if (!schrijf(stdout, uitvoer + "\n") && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
             if (onderbreking()) afgebroken = "\"" + uitvoer + "\" is nog wel helemaal geschreven";
@@ -224,7 +269,7 @@ int main(int argc, char** argv) {
         } catch (const std::exception& fout) {
             // Last resort, as the window has: the run has unwound (no
             // temporary file), where std::terminate would not have.
-            meld("bij het omzetten van \"" + utf8vanpad(absoluut) + "\" ging iets onverwachts mis (" + fout.what() +
+            meld("bij het omzetten van \"" + absoluut + "\" ging iets onverwachts mis (" + fout.what() +
                  "); controleer \"" + uitvoer + "\" voordat u het gebruikt.");
             status = 1;
         }

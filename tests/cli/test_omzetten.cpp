@@ -116,6 +116,38 @@ TEST_F(Omzetten, WaarschuwingenEnRelatievePaden) {
 }
 
 #ifndef _WIN32
+// One file named in several spellings, relative to the working folder and
+// absolute: each is named as given, joined to the working folder, and only
+// the first is converted; another file in a subfolder still is.
+TEST_F(Omzetten, EenBestandInVeleSpellingen) {
+    fs::create_directory(map / "sub");
+    schrijfbestand(map / "a.csv", "Kas\r\n");
+    schrijfbestand(map / "sub" / "b.csv", "Kas\r\n");
+    const fs::path oud = fs::current_path();
+    fs::current_path(map.pad());
+    const std::string m = utf8(fs::current_path());
+    const std::vector<std::string> anders = {"./a.csv", "sub/../a.csv", ".//a.csv", m + "/a.csv", "a.bak"};
+    std::vector<std::string> args = {"--tabellen", "tabellen", "a.csv"};
+    args.insert(args.end(), anders.begin(), anders.end());
+    args.push_back("sub/b.csv");
+    const auto u = voeruit(map.pad(), OMZETTEN, args).value();
+    fs::current_path(oud);
+    EXPECT_EQ(u.status, 1);
+    EXPECT_EQ(u.uit, m + "/a OMGEZET.csv\n" + m + "/sub/b OMGEZET.csv\n");
+    std::string fouten;
+    for (const std::string& a : anders) {
+        const std::string absoluut = a.starts_with('/') ? a : m + "/" + a;
+        fouten += "omzetten: \"" + absoluut + "\" wordt niet omgezet: de kopie \"" +
+                  absoluut.substr(0, absoluut.size() - 4) + " OMGEZET.csv\" is al gemaakt van \"" + m +
+                  "/a.csv\" en blijft zoals ze is.\n";
+    }
+    EXPECT_EQ(u.fout, fouten);
+    EXPECT_EQ(leesbestand(map / "a OMGEZET.csv"), "Kasmiddelen\r\n");
+    EXPECT_EQ(leesbestand(map / "sub" / "b OMGEZET.csv"), "Kasmiddelen\r\n");
+}
+#endif
+
+#ifndef _WIN32
 // A device that refuses every write: /dev/full, POSIX only.
 TEST_F(Omzetten, SchrijffoutOpStandaarduitvoer) {
     if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "geen /dev/full";
