@@ -103,13 +103,23 @@ std::string foutreden(int fout) {
     }
 }
 
+// POSIX paths are bytes, taken as UTF-8 as they are: no copy through a
+// u8string (a batch makes several paths per file).
 fs::path padvanutf8(const std::string& tekst) {
+#ifdef _WIN32
     return fs::path(std::u8string(tekst.begin(), tekst.end()));
+#else
+    return fs::path(tekst);
+#endif
 }
 
 std::string utf8vanpad(const fs::path& pad) {
+#ifdef _WIN32
     const std::u8string u = pad.u8string();
     return std::string(u.begin(), u.end());
+#else
+    return pad.native();
+#endif
 }
 
 std::string getoond(const fs::path& pad) {
@@ -128,7 +138,8 @@ int foutvan(const std::error_code& ec) { return ec.value() ? ec.value() : EIO; }
 
 }  // namespace
 
-Invoerbestand::Invoerbestand(const fs::path& pad) : pad_(pad) {
+Invoerbestand::Invoerbestand(fs::path naam) : pad_(std::move(naam)) {
+    const fs::path& pad = pad_;
     std::error_code ec;
     const fs::file_status st = fs::status(pad, ec);
     if (ec || !fs::exists(st))
@@ -320,7 +331,7 @@ Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, const Gezi
 #ifndef _WIN32
     schrijfgrensalsfout();
     // Said before anything is written, not at the move at the end.
-    const std::size_t naamlengte = pad_.filename().native().size();
+    const std::size_t naamlengte = pad_.native().size() - (pad_.native().rfind('/') + 1);  // of filename()
     const long maxnaam = naamgrens(map);
     if (maxnaam > 0 && naamlengte > static_cast<std::size_t>(maxnaam))
         throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden aangemaakt: " +

@@ -63,7 +63,7 @@ private:
 // An existing regular file, opened for reading; never created.
 class Invoerbestand {
 public:
-    explicit Invoerbestand(const std::filesystem::path& pad);
+    explicit Invoerbestand(std::filesystem::path pad);
     ~Invoerbestand();
     Invoerbestand(const Invoerbestand&) = delete;
     Invoerbestand& operator=(const Invoerbestand&) = delete;
