@@ -5,10 +5,14 @@
 #include "core/stopverzoek.h"
 #include "core/tabelzoeker.h"
 #include "core/vervang.h"
+#include "core/werkploeg.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -25,6 +29,11 @@ constexpr std::uint64_t voortgangsstap = std::uint64_t{1} << 16;
 constexpr std::align_val_t blokuitlijning{4096};
 // How many rewritten lines ahead their entry's texts are asked for.
 constexpr std::size_t vooruit = 4;
+// A stretch is shared among threads in parts of at least this size (a
+// thread's start costs more than a smaller part), and a part's output is
+// held up to this size; past it the part is rewritten in blocks as usual.
+constexpr std::size_t deelgrootte = std::size_t{128} << 10;
+constexpr std::size_t deeluitgrens = std::size_t{2} << 20;
 
 // Entries offset + 1 .. offset + aantal of the store, each slot checked.
 std::vector<Ingang> kiestabel(const Declaraties& store, int offset, int aantal) {
@@ -73,6 +82,26 @@ public:
         volgende_ = i + voortgangsstap;
         if (lengte_ == 0) return;
         zet(std::min(i, lengte_), lengte_);
+    }
+    // As bereikt() at each line end of the whole lines [stuk, stuk + n),
+    // `voor` bytes into the file, and at their end: only the ones that set
+    // a width are looked for.
+    void regelsbereikt(const char* stuk, std::size_t n, std::uint64_t voor) {
+        for (;;) {
+            // The line end at the starting length sets a width of its own.
+            if (lengte_ > laatste_ && lengte_ < volgende_ && lengte_ > voor && lengte_ < voor + n &&
+                stuk[lengte_ - voor - 1] == '\n') {
+                bereikt(lengte_);
+                continue;
+            }
+            const std::uint64_t v = volgende_;
+            if (v > voor + n) break;
+            const std::size_t x = v > voor ? static_cast<std::size_t>(v - voor - 1) : 0;  // byte number v
+            const void* lf = std::memchr(stuk + x, '\n', n - x);
+            if (!lf) break;
+            bereikt(voor + static_cast<std::uint64_t>(static_cast<const char*>(lf) - stuk) + 1);
+        }
+        bereikt(voor + n);
     }
     // After the last byte, `gelezen` bytes in all.
     void klaar(std::uint64_t gelezen) {
@@ -155,7 +184,10 @@ public:
     // bytes after the start of the file. The same as regel() and
     // voortgang.bereikt() line by line, but the table is applied to the
     // stretch at once and untouched lines are copied in bulk.
-    void regels(const char* begin, const char* einde, std::uint64_t voor, Voortgang& voortgang) {
+    // When the stretch goes to several threads, this thread meanwhile runs
+    // `intussen` (reading the next block); otherwise it is not run.
+    void regels(const char* begin, const char* einde, std::uint64_t voor, Voortgang& voortgang,
+                const std::function<void()>& intussen = nullptr) {
         const std::string_view stuk(begin, static_cast<std::size_t>(einde - begin));
         if (!allekort(stuk)) {
             // A line long enough to overflow: line by line, as it may stop the run.
@@ -168,15 +200,98 @@ public:
             }
             return;
         }
-        treffers_.clear();
-        regelnummer_ += zoeker_.zoekregels(stuk, treffers_);
+        Werkploeg& ploeg = Werkploeg::gedeeld();
+        const std::size_t aantal = std::min(ploeg.grootte(), stuk.size() / deelgrootte);
+        if (aantal < 2) {
+            treffers_.clear();
+            regelnummer_ += zoeker_.zoekregels(stuk, treffers_);
+            herschrijf(begin, einde, treffers_, voor, voortgang);
+            return;
+        }
+        // Parts of about equal size, each of whole lines, matched and
+        // rewritten side by side; written out here in their order.
+        std::array<const char*, Werkploeg::maxgrootte + 1> grens{};
+        grens[0] = begin;
+        grens[aantal] = einde;
+        for (std::size_t j = 1; j < aantal; ++j) {
+            const char* p = std::max(grens[j - 1], begin + stuk.size() / aantal * j);
+            grens[j] = p == einde ? einde
+                                  : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(einde - p))) + 1;
+        }
+        if (delen_.size() < aantal) delen_.resize(aantal);
+        ploeg.voeruit(aantal, [&](std::size_t j) { bewerk(delen_[j], grens[j], grens[j + 1]); }, intussen);
+        for (std::size_t j = 0; j < aantal; ++j) {
+            Deel& d = delen_[j];
+            regelnummer_ += d.regels;
+            const std::uint64_t vanaf = voor + static_cast<std::uint64_t>(grens[j] - begin);
+            if (d.klaar) {
+                leeg();
+                if (!d.uit.empty()) uit_.schrijf(d.uit.data(), d.uit.size());
+                voortgang.regelsbereikt(grens[j], static_cast<std::size_t>(grens[j + 1] - grens[j]), vanaf);
+            } else {
+                herschrijf(grens[j], grens[j + 1], d.treffers, vanaf, voortgang);
+            }
+        }
+    }
+
+    void leeg() {
+        uit_.schrijf(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+
+private:
+    // What a thread made of a part of a stretch: its lines that change and,
+    // unless that grew past deeluitgrens, its output.
+    struct Deel {
+        std::vector<Regeltreffer> treffers;
+        std::string uit;
+        std::size_t regels = 0;
+        bool klaar = false;
+    };
+    struct Tevol {};
+    // Ends a part's rewriting once its output has grown past the bound: the
+    // part is then written out the way a single thread does, in blocks.
+    class Deelafvoer : public Afvoer {
+    public:
+        Deelafvoer() : Afvoer(deeluitgrens) {}
+        void neem(std::string&) override { throw Tevol{}; }
+    };
+
+    // Run on a thread of the ploeg: touches only `d` and what it reads.
+    void bewerk(Deel& d, const char* a, const char* b) const {
+        d.treffers.clear();
+        d.uit.clear();
+        d.klaar = false;
+        d.regels = zoeker_.zoekregels(std::string_view(a, static_cast<std::size_t>(b - a)), d.treffers);
+        Deelafvoer afvoer;
+        try {
+            const char* p = a;
+            for (std::size_t i = 0; i < d.treffers.size(); ++i) {
+                const Regeltreffer& t = d.treffers[i];
+                if (i + vooruit < d.treffers.size()) zoeker_.haalvooraf(d.treffers[i + vooruit].nummer);
+                d.uit.append(p, a + t.begin);
+                zoeker_.vervang(std::string_view(a + t.begin, t.lengte), t.nummer, d.uit, &afvoer);
+                p = a + t.begin + t.lengte;
+                if (d.uit.size() >= deeluitgrens) throw Tevol{};
+            }
+            d.uit.append(p, b);
+            d.klaar = true;
+        } catch (const Tevol&) {
+            d.uit.clear();
+        }
+    }
+
+    // The lines `treffers` of the stretch [begin, einde) rewritten, the
+    // others copied, into the buffer and out as it fills.
+    void herschrijf(const char* begin, const char* einde, const std::vector<Regeltreffer>& treffers,
+                    std::uint64_t voor, Voortgang& voortgang) {
         const char* p = begin;
-        for (std::size_t i = 0; i < treffers_.size(); ++i) {
-            const Regeltreffer& t = treffers_[i];
-            if (i + 2 * vooruit < treffers_.size())
-                zoeker_.haalvooraf(treffers_[i + vooruit].nummer, treffers_[i + 2 * vooruit].nummer);
-            else if (i + vooruit < treffers_.size())
-                zoeker_.haalvooraf(treffers_[i + vooruit].nummer);
+        for (std::size_t i = 0; i < treffers.size(); ++i) {
+            const Regeltreffer& t = treffers[i];
+            if (i + 2 * vooruit < treffers.size())
+                zoeker_.haalvooraf(treffers[i + vooruit].nummer, treffers[i + 2 * vooruit].nummer);
+            else if (i + vooruit < treffers.size())
+                zoeker_.haalvooraf(treffers[i + vooruit].nummer);
             kopieer(p, begin + t.begin, begin, voor, voortgang);
             zoeker_.vervang(std::string_view(begin + t.begin, t.lengte), t.nummer, buffer_, &afvoer_);
             p = begin + t.begin + t.lengte;
@@ -186,12 +301,6 @@ public:
         kopieer(p, einde, begin, voor, voortgang);
     }
 
-    void leeg() {
-        uit_.schrijf(buffer_.data(), buffer_.size());
-        buffer_.clear();
-    }
-
-private:
     // Unchanged whole lines [a, b) of the stretch that starts at `begin`.
     // They go out in pieces that end at the lines where regel() would write
     // the buffer out or bereikt() would set a width, so that both happen
@@ -224,6 +333,7 @@ private:
     Naaruitvoer afvoer_;
     std::string buffer_;
     std::vector<Regeltreffer> treffers_;
+    std::vector<Deel> delen_;
     std::uint64_t regelnummer_ = 0;
     std::size_t regelgrens_ = 0;
 };
@@ -303,7 +413,10 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
             Omzetting omzetting(*zoeker, uit, invoer);
             const bool zoeken = !zoeker->ingangen().empty();
             const std::size_t grens = omzetting.regelgrens();
-            const Blok blok;
+            // While threads work on the lines of a block, the next is read
+            // into a second one, made the first time that happens.
+            const Blok eerste;
+            std::unique_ptr<Blok> tweede;
             std::string rest;  // a line begun in an earlier block, never grens bytes long
             // Appends [a, b) to the line begun; a line that reaches the bound
             // stops the run before it is held any longer.
@@ -313,14 +426,33 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
                 rest.append(a, b);
             };
             std::uint64_t gelezen = 0;
+            char* blok = eerste.data();
             // To the end, whatever the size said.
-            for (std::size_t n; (n = in.lees(blok.data(), blok.size())) != 0;) {
+            for (std::size_t n = in.lees(blok, blokgrootte); n != 0;) {
                 if (!zoeken) {
-                    kopieerdoor(blok.data(), n, gelezen, voortgang, uit);
+                    kopieerdoor(blok, n, gelezen, voortgang, uit);
                     gelezen += n;
+                    n = in.lees(blok, blokgrootte);
                     continue;
                 }
-                const char* begin = blok.data();
+                // The next block, read once: meanwhile, or else after this
+                // block. Its error waits until this block is done.
+                char* volgendblok = nullptr;
+                std::size_t volgende = 0;
+                std::exception_ptr leesfout;
+                auto lees = [&](char* naar) {
+                    volgendblok = naar;
+                    try {
+                        volgende = in.lees(naar, blokgrootte);
+                    } catch (...) {
+                        leesfout = std::current_exception();
+                    }
+                };
+                auto leesintussen = [&] {
+                    if (!tweede) tweede = std::make_unique<Blok>();
+                    lees(blok == eerste.data() ? tweede->data() : eerste.data());
+                };
+                const char* begin = blok;
                 const char* einde = begin + n;
                 if (!rest.empty()) {
                     const char* lf = static_cast<const char*>(std::memchr(begin, '\n', n));
@@ -329,16 +461,21 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
                     if (lf) {
                         omzetting.regel(rest);
                         rest.clear();
-                        voortgang.bereikt(gelezen + static_cast<std::uint64_t>(begin - blok.data()));
+                        voortgang.bereikt(gelezen + static_cast<std::uint64_t>(begin - blok));
                     }
                 }
                 if (const char* lf = vorigelf(begin, static_cast<std::size_t>(einde - begin))) {
-                    omzetting.regels(begin, lf + 1, gelezen + static_cast<std::uint64_t>(begin - blok.data()), voortgang);
+                    omzetting.regels(begin, lf + 1, gelezen + static_cast<std::uint64_t>(begin - blok), voortgang,
+                                     leesintussen);
                     begin = lf + 1;
                 }
                 verleng(begin, einde);
                 gelezen += n;
                 voortgang.bereikt(gelezen);
+                if (!volgendblok) lees(blok);
+                if (leesfout) std::rethrow_exception(leesfout);
+                n = volgende;
+                blok = volgendblok;
             }
             if (gelezen < lengte) throw Conversiefout(foutbijbestand(invoer, "het is tijdens het lezen korter geworden"));
             // Bytes after the last line feed form a last line of their own.

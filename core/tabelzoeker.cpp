@@ -46,23 +46,26 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     // searching on its own: with old texts that begin alike only by chance
     // it never is, and a table of long old texts costs no automaton at all.
     if (!filter_ || filter_->zwaar()) automaat();
-    if (filter_ && filter_->zwaar()) filter_->verbind(*automaat_);
+    if (filter_ && filter_->zwaar()) {
+        filter_->verbind(*automaat_);
+        filterautomaat_ = automaat_.get();
+    }
 }
 
 const Automaat& Tabelzoeker::automaat() const {
-    if (!automaat_) {
+    std::call_once(automaatgebouwd_, [this] {
         const std::vector<Ingang> gezocht(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(gezocht_));
         automaat_ = std::make_unique<Automaat>(gezocht);
-    }
+    });
     return *automaat_;
 }
 
 int Tabelzoeker::kleinste(std::string_view regel) const {
     if (gezocht_ == 0) return 0;
-    if (filter_ && filterpauze_ == 0) {
+    if (filter_ && filterpauze_.load(std::memory_order_relaxed) == 0) {
         std::vector<Regeltreffer> t;
         std::size_t regels = 0;
-        if (filter_->zoekregels(regel, t, filtertegoed * regel.size() + 4096, regels, automaat_.get())) {
+        if (filter_->zoekregels(regel, t, filtertegoed * regel.size() + 4096, regels, filterautomaat_)) {
             int m = 0;
             for (const Regeltreffer& r : t) m = m == 0 ? r.nummer : std::min(m, r.nummer);
             return m;
@@ -103,15 +106,15 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
         }
         return aantal;
     }
-    if (filter_ && filterpauze_ == 0) {
+    if (filter_ && filterpauze_.load(std::memory_order_relaxed) == 0) {
         const std::size_t voor = treffers.size();
         std::size_t aantal = 0;
-        if (filter_->zoekregels(regels, treffers, filtertegoed * regels.size() + 4096, aantal, automaat_.get()))
+        if (filter_->zoekregels(regels, treffers, filtertegoed * regels.size() + 4096, aantal, filterautomaat_))
             return aantal;
         treffers.resize(voor);
-        filterpauze_ = filterrust;
-    } else if (filterpauze_ > 0) {
-        --filterpauze_;
+        filterpauze_.store(filterrust, std::memory_order_relaxed);
+    } else if (const int pauze = filterpauze_.load(std::memory_order_relaxed); pauze > 0) {
+        filterpauze_.store(pauze - 1, std::memory_order_relaxed);
     }
     automaat().zoekregels(regels, treffers);
     return telregels(regels.data(), regels.data() + regels.size());

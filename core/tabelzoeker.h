@@ -7,7 +7,9 @@
 #include "core/vervang.h"
 
 #include <cstddef>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,8 @@
 int eerstetreffer(const std::vector<Ingang>& ingangen, std::string_view regel);
 
 // Built once per table; zoek() gives what eerstetreffer() gives, overflow
-// included, in time linear in the line whatever the table. Lines go through
+// included, in time linear in the line whatever the table. Its const
+// methods may be called from several threads at once. Lines go through
 // the vector filter where it is built and keeps its cost within its budget,
 // and otherwise through the automaton, which is built only once it is needed
 // when the filter does all the searching.
@@ -61,9 +64,15 @@ private:
     // The lowest entry whose old text occurs in `regel`, or 0.
     int kleinste(std::string_view regel) const;
     std::size_t gezocht_ = 0;
+    // Built once, also when several threads ask for it at the same time.
+    mutable std::once_flag automaatgebouwd_;
     mutable std::unique_ptr<Automaat> automaat_;
     std::unique_ptr<Tabelfilter> filter_;
+    // The automaton the filter hands shared beginnings to, set once here
+    // (null when it has none), so that no thread reads automaat_ for it.
+    const Automaat* filterautomaat_ = nullptr;
     // After the filter gave up on a stretch, the next few go straight to the
-    // automaton; the data that made it give up tends to go on.
-    mutable int filterpauze_ = 0;
+    // automaton; the data that made it give up tends to go on. Only a hint
+    // (both give the same), shared by the threads of a run.
+    mutable std::atomic<int> filterpauze_{0};
 };

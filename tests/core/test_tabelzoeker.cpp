@@ -613,6 +613,8 @@ TEST(Regelgrens, LangeRegelsOverBlokken) {
     };
     std::string nullen(3 * blok + 5, '\0');
     nullen[blok + 7] = '\n';
+    std::string veela;
+    for (int r = 0; r < 40; ++r) veela += std::string(30000, 'a') + "\r\n";
     const Geval gevallen[] = {
         {"nullenzondertabel", {}, nullen, 0},
         {"nullenmettabel", {{"q", "Q"}}, nullen, 1},
@@ -623,6 +625,9 @@ TEST(Regelgrens, LangeRegelsOverBlokken) {
         {"grensineenlaatsteregel", {{oud1, "K"}}, voor + std::string(3 * blok, 'x'), n + 1},
         // A line whose new texts make it 9 MB goes out in blocks as it grows.
         {"groteuitvoer", {{"a", std::string(300, 'N')}}, voor + std::string(30000, 'a') + "\r\nstaart", 0},
+        // A stretch shared among threads whose parts each grow past what a
+        // part may hold: they are written out in blocks instead.
+        {"veeluitvoerperdeel", {{"a", std::string(20, 'N')}}, veela, 0},
     };
     for (const Geval& g : gevallen) {
         SCOPED_TRACE(g.naam);

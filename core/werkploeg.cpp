@@ -1,0 +1,113 @@
+#include "core/werkploeg.h"
+
+#include <algorithm>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+Werkploeg& Werkploeg::gedeeld() {
+    // Never destroyed: its threads wait until the process ends, and no
+    // destructor at exit has to stop them.
+    static Werkploeg* ploeg = new Werkploeg(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, maxgrootte));
+    return *ploeg;
+}
+
+Werkploeg::Werkploeg(std::size_t grootte) : grootte_(std::clamp<std::size_t>(grootte, 1, maxgrootte)) {}
+
+Werkploeg::~Werkploeg() {
+    {
+        std::lock_guard<std::mutex> l(slot_);
+        stoppen_ = true;
+    }
+    nieuw_.notify_all();
+    for (std::thread& d : draden_) d.join();
+}
+
+void Werkploeg::doe(std::size_t deel) {
+    try {
+        (*taak_)(deel);
+    } catch (...) {
+        fouten_[deel] = std::current_exception();
+    }
+}
+
+void Werkploeg::werk() {
+    std::unique_lock<std::mutex> l(slot_);
+    for (;;) {
+        nieuw_.wait(l, [&] { return stoppen_ || volgende_ < delen_; });
+        if (stoppen_) return;
+        const std::size_t deel = volgende_++;
+        l.unlock();
+        doe(deel);
+        l.lock();
+        if (--bezig_ == 0) klaar_.notify_all();
+    }
+}
+
+bool Werkploeg::metdraden() {
+#ifndef _WIN32
+    // A child after fork has none of the threads, and may not wait for them.
+    if (eigenaar_ != 0 && eigenaar_ != getpid()) return false;
+#endif
+    // Started once, when first needed; a thread that cannot be started
+    // leaves its parts to the others.
+    if (draden_.empty()) {
+#ifndef _WIN32
+        eigenaar_ = getpid();
+#endif
+        try {
+            for (std::size_t i = 1; i < grootte_; ++i) draden_.emplace_back([this] { werk(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    return !draden_.empty();
+}
+
+void Werkploeg::voeruit(std::size_t n, const std::function<void(std::size_t)>& taak,
+                        const std::function<void()>& intussen) {
+    n = std::min(n, grootte_);
+    if (n == 0) return;
+    fouten_.assign(n, nullptr);
+    taak_ = &taak;
+    if (n == 1 || !metdraden()) {
+        for (std::size_t deel = 0; deel < n; ++deel) doe(deel);
+        taak_ = nullptr;
+        for (std::exception_ptr& f : fouten_)
+            if (f) std::rethrow_exception(f);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> l(slot_);
+        taak_ = &taak;
+        delen_ = n;
+        volgende_ = 0;
+        bezig_ = n;
+    }
+    nieuw_.notify_all();
+    std::exception_ptr eigen;
+    if (intussen) {
+        try {
+            intussen();
+        } catch (...) {
+            eigen = std::current_exception();
+        }
+    }
+    // The calling thread takes parts too, until none is left.
+    std::unique_lock<std::mutex> l(slot_);
+    while (volgende_ < delen_) {
+        const std::size_t deel = volgende_++;
+        l.unlock();
+        doe(deel);
+        l.lock();
+        --bezig_;
+    }
+    klaar_.wait(l, [&] { return bezig_ == 0; });
+    taak_ = nullptr;
+    delen_ = 0;
+    l.unlock();
+    for (std::exception_ptr& f : fouten_)
+        if (f) std::rethrow_exception(f);
+    if (eigen) std::rethrow_exception(eigen);
+}
