@@ -128,21 +128,23 @@ private:
 // block, so that new texts that make a line very long never make it whole.
 class Naaruitvoer : public Afvoer {
 public:
-    explicit Naaruitvoer(Uitvoerbestand& uit) : Afvoer(blokgrootte), uit_(uit) {}
+    explicit Naaruitvoer(std::function<void(const char*, std::size_t)> schrijf)
+        : Afvoer(blokgrootte), schrijf_(std::move(schrijf)) {}
     void neem(std::string& uit) override {
         kijkofgestopt();
-        uit_.schrijf(uit.data(), uit.size());
+        schrijf_(uit.data(), uit.size());
         uit.clear();
     }
 
 private:
-    Uitvoerbestand& uit_;
+    std::function<void(const char*, std::size_t)> schrijf_;
 };
 
 class Omzetting {
 public:
     Omzetting(const Tabelzoeker& zoeker, Uitvoerbestand& uit, const std::string& invoer)
-        : zoeker_(zoeker), uit_(uit), invoer_(invoer), afvoer_(uit) {
+        : zoeker_(zoeker), uit_(uit), invoer_(invoer),
+          afvoer_([this](const char* data, std::size_t n) { schrijf(data, n); }) {
         buffer_.reserve(blokgrootte + blokgrootte / 4);
         // Entry 1 is always tried first: from this length on `bevat`
         // overflows on it, whatever the rest of the line holds.
@@ -218,15 +220,25 @@ public:
             grens[j] = p == einde ? einde
                                   : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(einde - p))) + 1;
         }
-        if (delen_.size() < aantal) delen_.resize(aantal);
-        ploeg.voeruit(aantal, [&](std::size_t j) { bewerk(delen_[j], grens[j], grens[j + 1]); }, intussen);
+        // Two sets of parts: while the threads fill one, this thread writes
+        // out what the other holds of the stretch before.
+        std::vector<Deel>& delen = delen_[stel_];
+        stel_ = 1 - stel_;
+        if (delen.size() < aantal) delen.resize(aantal);
+        ploeg.voeruit(
+            aantal, [&](std::size_t j) { bewerk(delen[j], grens[j], grens[j + 1]); },
+            [&] {
+                schrijfwachtend();
+                if (intussen) intussen();
+            });
         for (std::size_t j = 0; j < aantal; ++j) {
-            Deel& d = delen_[j];
+            Deel& d = delen[j];
             regelnummer_ += d.regels;
             const std::uint64_t vanaf = voor + static_cast<std::uint64_t>(grens[j] - begin);
             if (d.klaar) {
-                leeg();
-                if (!d.uit.empty()) uit_.schrijf(d.uit.data(), d.uit.size());
+                // Written later, in its place: after what the buffer holds now.
+                if (!buffer_.empty()) leeg();
+                if (!d.uit.empty()) wachtend_.push_back(&d.uit);
                 voortgang.regelsbereikt(grens[j], static_cast<std::size_t>(grens[j + 1] - grens[j]), vanaf);
             } else {
                 herschrijf(grens[j], grens[j + 1], d.treffers, vanaf, voortgang);
@@ -234,12 +246,23 @@ public:
         }
     }
 
+    // Everything so far out to the file: the parts still waiting first.
     void leeg() {
-        uit_.schrijf(buffer_.data(), buffer_.size());
+        schrijf(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
 
 private:
+    // Out to the file, after the parts' output still waiting.
+    void schrijf(const char* data, std::size_t n) {
+        schrijfwachtend();
+        if (n) uit_.schrijf(data, n);
+    }
+    void schrijfwachtend() {
+        for (const std::string* w : wachtend_) uit_.schrijf(w->data(), w->size());
+        wachtend_.clear();
+    }
+
     // What a thread made of a part of a stretch: its lines that change and,
     // unless that grew past deeluitgrens, its output.
     struct Deel {
@@ -333,7 +356,11 @@ private:
     Naaruitvoer afvoer_;
     std::string buffer_;
     std::vector<Regeltreffer> treffers_;
-    std::vector<Deel> delen_;
+    std::array<std::vector<Deel>, 2> delen_;
+    std::size_t stel_ = 0;  // the set of parts the next stretch goes into
+    // Outputs of parts, in order, that come next in the file: those of the
+    // last stretch, in the set the next one does not use.
+    std::vector<const std::string*> wachtend_;
     std::uint64_t regelnummer_ = 0;
     std::size_t regelgrens_ = 0;
 };
