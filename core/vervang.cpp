@@ -131,6 +131,22 @@ void vervangzondercase(std::string_view regel, std::string_view oud, std::string
         return j + 1 >= m;
     };
 
+    // The candidate at p, its cost charged: raak puts the new text in its
+    // place; klaar when the budget ran out and kmp() has done the rest.
+    enum class Uitkomst { mis, raak, klaar };
+    auto probeer = [&](std::size_t p) {
+        std::size_t kosten = 0;
+        const bool raak = gelijk(p, kosten);
+        if (kosten > tegoed) {
+            kmp(regel, oud, p, s);
+            return Uitkomst::klaar;
+        }
+        tegoed -= kosten;
+        if (!raak) return Uitkomst::mis;
+        s.treffer(p, m);
+        return Uitkomst::raak;
+    };
+
     std::size_t i = 0;
 #if defined(__SSE2__) && defined(__GNUC__)
     // Candidates are the positions whose first and last byte fold to the
@@ -159,16 +175,12 @@ void vervangzondercase(std::string_view regel, std::string_view oud, std::string
         std::size_t verder = basis + 16;
         for (; masker; masker &= masker - 1) {
             const std::size_t p = basis + static_cast<std::size_t>(__builtin_ctz(masker));
-            std::size_t kosten = 0;
-            const bool raak = gelijk(p, kosten);
-            if (kosten > tegoed) {
-                kmp(regel, oud, p, s);
+            const Uitkomst u = probeer(p);
+            if (u == Uitkomst::klaar) {
                 s.slot();
                 return;
             }
-            tegoed -= kosten;
-            if (raak) {
-                s.treffer(p, m);
+            if (u == Uitkomst::raak) {
                 verder = p + m;  // occurrences do not overlap
                 break;
             }
@@ -178,18 +190,12 @@ void vervangzondercase(std::string_view regel, std::string_view oud, std::string
 #endif
     for (; i <= laatste; ++i) {
         if (kleinetabel[r[i]] != eerste || kleinetabel[r[i + m - 1]] != laatst) continue;
-        std::size_t kosten = 0;
-        const bool raak = gelijk(i, kosten);
-        if (kosten > tegoed) {
-            kmp(regel, oud, i, s);
+        const Uitkomst u = probeer(i);
+        if (u == Uitkomst::klaar) {
             s.slot();
             return;
         }
-        tegoed -= kosten;
-        if (raak) {
-            s.treffer(i, m);
-            i += m - 1;
-        }
+        if (u == Uitkomst::raak) i += m - 1;
     }
     s.slot();
 }
