@@ -231,6 +231,11 @@ public:
                 schrijfwachtend();
                 if (intussen) intussen();
             });
+        // Where the parts ran on this thread alone (no threads could be
+        // started, or after fork), the second function was not run: what the
+        // stretch before left waiting goes out now, before its set of parts
+        // is filled again by the next stretch.
+        schrijfwachtend();
         for (std::size_t j = 0; j < aantal; ++j) {
             Deel& d = delen[j];
             regelnummer_ += d.regels;

@@ -1,10 +1,14 @@
 #include "core/converteer.h"
 
 #include "core/laadtabellen.h"
+#include "core/werkploeg.h"
 
 #include "tests/gevalnaam.h"
 #include "tests/opnamescherm.h"
 #include "tests/tijdelijkemap.h"
+#ifndef _WIN32
+#include "tests/kindproces.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -192,6 +196,27 @@ TEST_F(Omzetten, RegelsOverBlokgrenzen) {
     }
     EXPECT_EQ(zetom(inhoud), verwacht);
 }
+
+#ifndef _WIN32
+// A child after fork has none of the ploeg's threads, so the parts of each
+// stretch are done on its one thread; their output still comes in order
+// where every block ends at a line end, and so nothing else is written in
+// between.
+TEST_F(Omzetten, NaForkDelenInVolgorde) {
+    if (Werkploeg::gedeeld().grootte() < 2) GTEST_SKIP() << "één processorkern";
+    Werkploeg::gedeeld().voeruit(2, [](std::size_t) {});  // its threads start here
+    tabel(offsetbv, {{"kas", "Kasmiddelen"}});
+    std::string inhoud, verwacht;
+    for (int r = 0; inhoud.size() < std::size_t{4} << 20; ++r) {
+        const std::string rest = std::to_string(100000 + r) + std::string(52, '.') + "\r\n";
+        inhoud += "kas " + rest;  // 64 bytes
+        verwacht += "Kasmiddelen " + rest;
+    }
+    const auto r = inkind([&] { return std::string(zetom(inhoud) == verwacht ? "gelijk" : "anders"); }, Kindopties{});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, "gelijk");
+}
+#endif
 
 TEST(Uitvoerpad, LaatsteVierTekensEraf) {
     EXPECT_EQ(uitvoerpad("/m/mapping.csv"), "/m/mapping OMGEZET.csv");
