@@ -53,10 +53,13 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
 }
 
 const Automaat& Tabelzoeker::automaat() const {
-    std::call_once(automaatgebouwd_, [this] {
+    if (const Automaat* a = automaatklaar_.load(std::memory_order_acquire)) return *a;
+    const std::lock_guard<std::mutex> slot(automaatslot_);
+    if (!automaat_) {
         const std::vector<Ingang> gezocht(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(gezocht_));
         automaat_ = std::make_unique<Automaat>(gezocht);
-    });
+        automaatklaar_.store(automaat_.get(), std::memory_order_release);
+    }
     return *automaat_;
 }
 

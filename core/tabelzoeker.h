@@ -64,9 +64,12 @@ private:
     // The lowest entry whose old text occurs in `regel`, or 0.
     int kleinste(std::string_view regel) const;
     std::size_t gezocht_ = 0;
-    // Built once, also when several threads ask for it at the same time.
-    mutable std::once_flag automaatgebouwd_;
+    // Built once, also when several threads ask for it at the same time;
+    // set in `automaatklaar_` once built. Not std::call_once: where the
+    // build throws (memory, a stop), mingw's never lets a later call in.
+    mutable std::mutex automaatslot_;
     mutable std::unique_ptr<Automaat> automaat_;
+    mutable std::atomic<const Automaat*> automaatklaar_{nullptr};
     std::unique_ptr<Tabelfilter> filter_;
     // The automaton the filter hands shared beginnings to, set once here
     // (null when it has none), so that no thread reads automaat_ for it.

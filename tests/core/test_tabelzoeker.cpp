@@ -4,6 +4,7 @@
 #include "core/converteer.h"
 #include "core/laadtabellen.h"
 #include "core/functies.h"
+#include "core/stopverzoek.h"
 #include "core/vervang.h"
 #include "fuzz/model.h"
 #include "tests/opnamescherm.h"
@@ -665,6 +666,32 @@ TEST(Regelgrens, LangeRegelsOverBlokken) {
         }
         EXPECT_TRUE(leesbestand(uitvoerpad(scherm.pad)) == verwacht);
     }
+}
+
+// The automaton, put off while the filter does the searching, is built when
+// the filter first gives up; a build that a stop ends is done again at the
+// next line, which then gets its entry, rather than leaving the matcher
+// unusable or hanging the line.
+TEST(Tabelzoeker, AutomaatNaAfgebrokenBouw) {
+    std::mt19937_64 toeval(7);
+    std::vector<std::pair<std::string, std::string>> paren;
+    // Eight old texts that begin alike, then enough others to give the
+    // automaton more than 65536 states, each beginning otherwise.
+    for (int k = 0; k < 8; ++k) paren.emplace_back("qqqqqq" + cijfers(toeval, 30), "Q");
+    while (paren.size() < 2000) {
+        std::string o;
+        for (int i = 0; i < 40; ++i) o += "abcdefghijklmnop"[tot(toeval, 16)];
+        paren.emplace_back(o, "N");
+    }
+    const std::vector<Ingang> t = ingangen(paren);
+    const Tabelzoeker zoeker(t);
+    if (zoeker.filterbreedte() == 0) GTEST_SKIP() << "geen filter op deze processor";
+    // Each window costs the filter eight compares: more than its budget.
+    const std::string regel = std::string(3000, 'q') + paren[1500].first + "\r\n";
+    stopverzoek = 2;
+    EXPECT_THROW(zoeker.zoek(regel), Gestopt);
+    stopverzoek = 0;
+    EXPECT_EQ(zoeker.zoek(regel), 1501);
 }
 
 // The matcher is built at the first run with a table and kept for the next,
