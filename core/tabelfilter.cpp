@@ -295,12 +295,17 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
         for (std::size_t j = 0; j < b; ++j) w |= std::uint64_t{u[a + j]} << (8 * j);
         return w;
     };
-    auto plekvan = [&](const Plekken& t, std::uint64_t w) -> const Plek& {
+    // The place of `w`, or a free one; each place looked at past the first
+    // is charged, so that beginnings whose hashes collide cost no more than
+    // the budget either. Null once it has run out.
+    auto plekvan = [&](const Plekken& t, std::uint64_t w) -> const Plek* {
         const Plek* b = plekken_.data() + t.eerste;
         const std::size_t masker = t.aantal - 1;
         std::size_t i = static_cast<std::size_t>((w * hashfactor) >> t.verschuiving);
-        while (b[i].aantal && b[i].begin != w) i = (i + 1) & masker;
-        return b[i];
+        std::size_t stappen = 0;
+        while (b[i].aantal && b[i].begin != w) i = (i + 1) & masker, ++stappen;
+        if (stappen && !betaal(stappen)) return nullptr;
+        return &b[i];
     };
     // The automaton has walked up to `grens`, where it is in `staat`. A
     // window before that is covered already; from a later one it starts
@@ -373,8 +378,9 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
         // The automaton has passed every old text that can begin here.
         if (q + langst_ <= grens) return;
         if (!paren(u + q)) return;
-        const Plek& plek = plekvan(beginplekken_, sleutel(q, M));
-        if (!plek.aantal) return;
+        const Plek* gevonden = plekvan(beginplekken_, sleutel(q, M));
+        if (!gevonden || !gevonden->aantal) return;
+        const Plek& plek = *gevonden;
         if (plek.vervolg) {
             // Their common prefix once, then the bytes after it pick out the
             // few that can stand here.
@@ -384,8 +390,9 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
             if (p > n - q || std::memcmp(u + q + M, v.voorvoegsel.data() + M, p - M) != 0) return;
             if (v.gelijk) keuze.meld(q, static_cast<int>(v.gelijk));
             if (v.sleutel == 0 || v.sleutel > n - q - p) return;
-            const Plek& verder = plekvan(v.plekken, sleutel(q + p, v.sleutel));
-            if (!verder.aantal) return;
+            const Plek* volgend = plekvan(v.plekken, sleutel(q + p, v.sleutel));
+            if (!volgend || !volgend->aantal) return;
+            const Plek& verder = *volgend;
             if (verder.zwaar) zwaar(zware_[verder.zwaar - 1], q);
             else kandidaten(verder, q);
             return;
