@@ -201,20 +201,22 @@ Werklast Generator::langvoorvoegsel() {
     return w;
 }
 
-Werklast Generator::langeregels() {
+// (a)'s table and lines under another letter and name: the workload
+// differs in how its lines are laid out or written, not in what they hold.
+Werklast Generator::alshuidig(char letter, const char* naam, const char* omschrijving) {
     Werklast w = huidig();
-    w.letter = 'e';
-    w.naam = "langeregels";
-    w.omschrijving = "regels van 30000-32700 bytes, net onder de grens van bevat; 1 op 10 met een treffer";
+    w.letter = letter;
+    w.naam = naam;
+    w.omschrijving = omschrijving;
     return w;
 }
 
+Werklast Generator::langeregels() {
+    return alshuidig('e', "langeregels", "regels van 30000-32700 bytes, net onder de grens van bevat; 1 op 10 met een treffer");
+}
+
 Werklast Generator::veelbestanden() {
-    Werklast w = huidig();
-    w.letter = 'f';
-    w.naam = "veelbestanden";
-    w.omschrijving = "de gegevens van (a) als 1000 bestanden van 10 kB in een aanroep";
-    return w;
+    return alshuidig('f', "veelbestanden", "de gegevens van (a) als 1000 bestanden van 10 kB in een aanroep");
 }
 
 Werklast Generator::aaa() {

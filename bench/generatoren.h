@@ -59,6 +59,7 @@ public:
     std::size_t tot(std::size_t n) { return static_cast<std::size_t>(toeval_() % n); }
 
 private:
+    Werklast alshuidig(char letter, const char* naam, const char* omschrijving);
     std::string cijfers(std::size_t n);
     std::string bedrag();
     std::string datum();

@@ -285,6 +285,15 @@ private:
         void neem(std::string&) override { throw Tevol{}; }
     };
 
+    // While line i of `treffers` is rewritten, the cache is asked for the
+    // entries of lines a few steps ahead.
+    void vraagvooruit(const std::vector<Regeltreffer>& treffers, std::size_t i) const {
+        if (i + 2 * vooruit < treffers.size())
+            zoeker_.haalvooraf(treffers[i + vooruit].nummer, treffers[i + 2 * vooruit].nummer);
+        else if (i + vooruit < treffers.size())
+            zoeker_.haalvooraf(treffers[i + vooruit].nummer);
+    }
+
     // Run on a thread of the ploeg: touches only `d` and what it reads.
     void bewerk(Deel& d, const char* a, const char* b) const {
         d.treffers.clear();
@@ -296,7 +305,7 @@ private:
             const char* p = a;
             for (std::size_t i = 0; i < d.treffers.size(); ++i) {
                 const Regeltreffer& t = d.treffers[i];
-                if (i + vooruit < d.treffers.size()) zoeker_.haalvooraf(d.treffers[i + vooruit].nummer);
+                vraagvooruit(d.treffers, i);
                 d.uit.append(p, a + t.begin);
                 zoeker_.vervang(std::string_view(a + t.begin, t.lengte), t.nummer, d.uit, &afvoer);
                 p = a + t.begin + t.lengte;
@@ -316,10 +325,7 @@ private:
         const char* p = begin;
         for (std::size_t i = 0; i < treffers.size(); ++i) {
             const Regeltreffer& t = treffers[i];
-            if (i + 2 * vooruit < treffers.size())
-                zoeker_.haalvooraf(treffers[i + vooruit].nummer, treffers[i + 2 * vooruit].nummer);
-            else if (i + vooruit < treffers.size())
-                zoeker_.haalvooraf(treffers[i + vooruit].nummer);
+            vraagvooruit(treffers, i);
             kopieer(p, begin + t.begin, begin, voor, voortgang);
             zoeker_.vervang(std::string_view(begin + t.begin, t.lengte), t.nummer, buffer_, &afvoer_);
             p = begin + t.begin + t.lengte;
