@@ -1,6 +1,6 @@
 // Opens the main window; its first activation runs the rest of start-up. A
 // file named on the command line is taken once start-up has run.
-#include "core/programmamap.h"
+#include "programmamap.h"
 #include "core/versie.h"
 #include "ui/hoofdvenster.h"
 

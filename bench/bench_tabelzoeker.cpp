@@ -1,6 +1,6 @@
 // The matcher alone, in memory: building it, and scanning 16 MiB of mapping
 // lines with tables of 1, 100 and 2001 entries, against the plain loop.
-#include "core/tabelzoeker.h"
+#include "tabelzoeker.h"
 
 #include <benchmark/benchmark.h>
 

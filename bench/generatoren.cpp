@@ -1,7 +1,7 @@
 #include "bench/generatoren.h"
 
-#include "core/laadtabellen.h"
-#include "core/tabelzoeker.h"
+#include "laadtabellen.h"
+#include "tabelzoeker.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,8 +11,8 @@
 #include "bench/generatoren.h"
 #include "bench/meting.h"
 
-#include "core/tabelzoeker.h"
-#include "core/vervang.h"
+#include "tabelzoeker.h"
+#include "vervang.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // click on "Converteren" does, offscreen; prints the median time in seconds.
 //
 //   venstersnelheid --tabellen MAP --bestand PAD [--soort bv|ez] [--rondes 5]
-#include "core/converteer.h"
+#include "converteer.h"
 #include "tests/ui/uihulp.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "cli/console.h"
 
-#include "core/stopverzoek.h"
+#include "stopverzoek.h"
 
 #include <cerrno>
 #include <csignal>

@@ -3,7 +3,7 @@
 // control events instead of signals.
 #include "cli/console.h"
 
-#include "core/stopverzoek.h"
+#include "stopverzoek.h"
 
 #include <cerrno>
 #include <csignal>

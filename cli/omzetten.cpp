@@ -1,12 +1,12 @@
 // omzetten: the command-line converter, for batch use. Loads both tables as
 // the desktop program does and converts each file as "Converteren" does.
 #include "cli/console.h"
-#include "core/bestanden.h"
-#include "core/converteer.h"
-#include "core/declaraties.h"
-#include "core/laadtabellen.h"
-#include "core/programmamap.h"
-#include "core/stopverzoek.h"
+#include "bestanden.h"
+#include "converteer.h"
+#include "declaraties.h"
+#include "laadtabellen.h"
+#include "programmamap.h"
+#include "stopverzoek.h"
 #include "core/versie.h"
 
 #include <cerrno>

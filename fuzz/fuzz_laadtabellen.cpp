@@ -3,8 +3,8 @@
 // as they were, and a table over capacity gives one warning naming it.
 #include "fuzz/model.h"
 
-#include "core/declaraties.h"
-#include "core/laadtabellen.h"
+#include "declaraties.h"
+#include "laadtabellen.h"
 #include "tests/tijdelijkemap.h"
 
 #include <memory>

@@ -8,10 +8,10 @@
 // older output left as it was and no file left behind.
 #include "fuzz/model.h"
 
-#include "core/converteer.h"
-#include "core/declaraties.h"
-#include "core/functies.h"
-#include "core/laadtabellen.h"
+#include "converteer.h"
+#include "declaraties.h"
+#include "bevat.h"
+#include "laadtabellen.h"
 #include "tests/tijdelijkemap.h"
 #include "tests/opnamescherm.h"
 

@@ -3,8 +3,8 @@
 // and the fuzz targets.
 #pragma once
 
-#include "core/converteer.h"
-#include "core/vensteroperaties.h"
+#include "converteer.h"
+#include "hoofdscherm.h"
 #include "tests/tijdelijkemap.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ui/hoofdvenster.h"
 
-#include "core/converteer.h"
+#include "converteer.h"
 #include "ui/dialogen.h"
 #include "ui/laadconv.h"
 #include "ui/omlooplabel.h"

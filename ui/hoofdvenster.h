@@ -2,8 +2,8 @@
 // bar, and the menus. Its first activation runs start-up (the splash window).
 #pragma once
 
-#include "core/declaraties.h"
-#include "core/vensteroperaties.h"
+#include "declaraties.h"
+#include "hoofdscherm.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>

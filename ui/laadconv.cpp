@@ -1,6 +1,6 @@
 #include "ui/laadconv.h"
 
-#include "core/laadtabellen.h"
+#include "laadtabellen.h"
 #include "ui/vensterbasis.h"
 #include "ui/vormen.h"
 

@@ -2,7 +2,7 @@
 // tables are read, and hidden by its timer 3000 ms after the reading ended.
 #pragma once
 
-#include "core/declaraties.h"
+#include "declaraties.h"
 
 #include <QDialog>
 #include <QStringList>

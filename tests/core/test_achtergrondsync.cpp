@@ -1,5 +1,5 @@
-#include "core/achtergrondsync.h"
-#include "core/bestanden.h"
+#include "achtergrondsync.h"
+#include "bestanden.h"
 #include "tests/kindproces.h"
 #include "tests/tijdelijkemap.h"
 

@@ -1,7 +1,7 @@
-#include "core/converteer.h"
+#include "converteer.h"
 
-#include "core/laadtabellen.h"
-#include "core/werkploeg.h"
+#include "laadtabellen.h"
+#include "werkploeg.h"
 
 #include "tests/gevalnaam.h"
 #include "tests/opnamescherm.h"

@@ -2,9 +2,9 @@
 // the error names the file and the reason, the input is as it was, an older
 // output is unchanged byte for byte (or there is none), no temporary file is
 // left, and the progress bar is hidden without a closing message.
-#include "core/bestanden.h"
-#include "core/converteer.h"
-#include "core/laadtabellen.h"
+#include "bestanden.h"
+#include "converteer.h"
+#include "laadtabellen.h"
 
 #include "tests/gevalnaam.h"
 #include "tests/kindproces.h"

@@ -1,4 +1,4 @@
-#include "core/laadtabellen.h"
+#include "laadtabellen.h"
 
 #include "tests/gevalnaam.h"
 #ifndef _WIN32

@@ -1,4 +1,4 @@
-#include "core/werkploeg.h"
+#include "werkploeg.h"
 
 #ifndef _WIN32
 #include "tests/kindproces.h"

@@ -2,7 +2,7 @@
 // answers real modal dialogs, and start-up of a main window on its own tables.
 #pragma once
 
-#include "core/declaraties.h"
+#include "declaraties.h"
 #include "tests/tijdelijkemap.h"
 #include "ui/dialogen.h"
 #include "ui/hoofdvenster.h"

@@ -1,4 +1,4 @@
-#include "core/declaraties.h"
+#include "declaraties.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "core/tabelbestanden.h"
+#include "tabelbestanden.h"
 
-#include "core/bestanden.h"
+#include "bestanden.h"
 
 #include <cerrno>
 #include <string>

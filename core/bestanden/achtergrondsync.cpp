@@ -1,4 +1,4 @@
-#include "core/achtergrondsync.h"
+#include "achtergrondsync.h"
 
 #ifdef MAPPING_MET_URING
 #include <liburing.h>

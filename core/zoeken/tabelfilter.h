@@ -3,8 +3,8 @@
 // 32 bytes instead of a table walk per byte.
 #pragma once
 
-#include "core/automaat.h"
-#include "core/regelhulp.h"
+#include "automaat.h"
+#include "regelhulp.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "core/tabelfilter.h"
+#include "tabelfilter.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,3 +1,3 @@
-#include "core/stopverzoek.h"
+#include "stopverzoek.h"
 
 std::atomic<int> stopverzoek{0};

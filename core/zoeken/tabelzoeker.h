@@ -1,10 +1,10 @@
 // Finding, for one line, the first entry of the chosen table that applies.
 #pragma once
 
-#include "core/automaat.h"
-#include "core/regelhulp.h"
-#include "core/tabelfilter.h"
-#include "core/vervang.h"
+#include "automaat.h"
+#include "regelhulp.h"
+#include "tabelfilter.h"
+#include "vervang.h"
 
 #include <cstddef>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "core/werkploeg.h"
+#include "werkploeg.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,7 +1,7 @@
 // Reading the two conversion table files into the store.
 #pragma once
 
-#include "core/declaraties.h"
+#include "declaraties.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
-#include "core/laadtabellen.h"
+#include "laadtabellen.h"
 
-#include "core/bestanden.h"
-#include "core/tabelbestanden.h"
+#include "bestanden.h"
+#include "tabelbestanden.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "core/tabelzoeker.h"
+#include "tabelzoeker.h"
 
-#include "core/functies.h"
-#include "core/stopverzoek.h"
+#include "bevat.h"
+#include "stopverzoek.h"
 
 #include <algorithm>
 #include <cstring>

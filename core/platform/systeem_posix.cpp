@@ -1,4 +1,4 @@
-#include "core/systeem.h"
+#include "systeem.h"
 
 #include <system_error>
 

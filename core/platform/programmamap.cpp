@@ -1,6 +1,6 @@
-#include "core/programmamap.h"
+#include "programmamap.h"
 
-#include "core/systeem.h"
+#include "systeem.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
 // Files through the wide Windows API, so that any name works whatever the
 // code page, with the system's error codes kept for a Dutch reason.
-#include "core/systeem.h"
+#include "systeem.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/functies.h"
+#include "bevat.h"
 
 #include "tests/gevalnaam.h"
 

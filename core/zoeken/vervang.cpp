@@ -1,4 +1,4 @@
-#include "core/vervang.h"
+#include "vervang.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "core/regelhulp.h"
+#include "regelhulp.h"
 
-#include "core/functies.h"
+#include "bevat.h"
 
 #include <cstring>
 

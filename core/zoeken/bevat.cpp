@@ -1,4 +1,4 @@
-#include "core/functies.h"
+#include "bevat.h"
 
 bool bevat(std::string_view tekst, std::string_view patroon) {
     const long long lt = static_cast<long long>(tekst.size());

@@ -1,7 +1,7 @@
-#include "core/bestanden.h"
+#include "bestanden.h"
 
-#include "core/achtergrondsync.h"
-#include "core/systeem.h"
+#include "achtergrondsync.h"
+#include "systeem.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "core/automaat.h"
+#include "automaat.h"
 
-#include "core/stopverzoek.h"
+#include "stopverzoek.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 // lowest entry whose old text occurs in it, in one pass.
 #pragma once
 
-#include "core/regelhulp.h"
+#include "regelhulp.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // One conversion run: the chosen mapping file into its " OMGEZET.csv" copy.
 #pragma once
 
-#include "core/declaraties.h"
-#include "core/vensteroperaties.h"
+#include "declaraties.h"
+#include "hoofdscherm.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,11 +1,11 @@
-#include "core/converteer.h"
+#include "converteer.h"
 
-#include "core/bestanden.h"
-#include "core/functies.h"
-#include "core/stopverzoek.h"
-#include "core/tabelzoeker.h"
-#include "core/vervang.h"
-#include "core/werkploeg.h"
+#include "bestanden.h"
+#include "bevat.h"
+#include "stopverzoek.h"
+#include "tabelzoeker.h"
+#include "vervang.h"
+#include "werkploeg.h"
 
 #include <algorithm>
 #include <array>
