@@ -226,7 +226,8 @@ void Hoofdvenster::opstart()
 
     const QStringList waarschuwingen = laadconv->waarschuwingen();
     if (!waarschuwingen.isEmpty())
-        melding(programmanaam(), waarschuwingen.join(QLatin1Char('\n')));
+        // A blank line between them, so that each table's warning stands apart.
+        melding(programmanaam(), waarschuwingen.join(QStringLiteral("\n\n")));
 
     if (bijstart) {
         // What the dialog accepts: an existing file, by its full path.
@@ -330,6 +331,15 @@ void Hoofdvenster::converteren()
         return;
     bezig = true;
     sluitengevraagd = false;
+    // Busy over the window the run holds, until its last message is closed;
+    // the message box itself keeps the normal pointer.
+    struct Wachtcursor {
+        QWidget* venster;
+        explicit Wachtcursor(QWidget* v) : venster(v) { venster->setCursor(Qt::WaitCursor); }
+        ~Wachtcursor() { venster->unsetCursor(); }
+        Wachtcursor(const Wachtcursor&) = delete;
+        Wachtcursor& operator=(const Wachtcursor&) = delete;
+    } wachten(this);
     QString fout;
     try {
         converteer(*this, store);

@@ -38,6 +38,7 @@ private slots:
     void opstartEenmaal();
     void opstartZonderActivatie();
     void tabelwaarschuwingenNaSplash();
+    void tweeTabelwaarschuwingen();
 
     void vensterEnBesturing_data();
     void vensterEnBesturing();
@@ -152,6 +153,26 @@ void TestHoofdscherm::tabelwaarschuwingenNaSplash()
     QVERIFY2(tekst.contains(QStringLiteral("maar er is plaats voor %1").arg(capaciteitbv)), qPrintable(tekst));
     QVERIFY(splashweg);
     QCOMPARE(v.store->aantalbv, capaciteitbv);
+}
+
+void TestHoofdscherm::tweeTabelwaarschuwingen()
+{
+    // Neither table can be read: a folder stands where each file should be.
+    Tijdelijkemap map;
+    std::filesystem::create_directory(map / "convtabelbv.csv");
+    std::filesystem::create_directory(map / "convtabelez.csv");
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+
+    QVERIFY(v.opstarten());
+    QTRY_COMPARE(dialogen.meldingen.size(), std::size_t{1});
+    // One box, each table's warning on its own lines with a blank line between.
+    const QStringList delen = dialogen.meldingen[0].tekst.split(QStringLiteral("\n\n"));
+    QCOMPARE(delen.size(), 2);
+    QVERIFY2(delen[0].contains(aangehaald(map / "convtabelbv.csv")), qPrintable(delen[0]));
+    QVERIFY2(delen[1].contains(aangehaald(map / "convtabelez.csv")), qPrintable(delen[1]));
+    for (const QString& deel : delen)
+        QVERIFY(!deel.trimmed().isEmpty() && !deel.startsWith(QLatin1Char('\n')) && !deel.endsWith(QLatin1Char('\n')));
 }
 
 void TestHoofdscherm::vensterEnBesturing_data()
@@ -451,7 +472,9 @@ void TestHoofdscherm::voortgangEnSlotmelding()
     double breedte = 0;
     int pixels = 0;
     int schilderingen = 0;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
     dialogen.bijmelding = [&](const Melding&) {
+        cursor = v.scherm->cursor().shape();
         zichtbaar = label->isVisible() && rand->isVisible() && vulling->isVisible();
         breedte = vulling->breedte();
         pixels = vulling->width();
@@ -467,6 +490,9 @@ void TestHoofdscherm::voortgangEnSlotmelding()
     QCOMPARE(breedte, 8296.0);
     QCOMPARE(pixels, rand->width());
     QVERIFY(schilderingen > 0); // the bar was painted before the message
+    // Busy while the run holds the window, the window's own pointer again after it.
+    QCOMPARE(cursor, Qt::WaitCursor);
+    QCOMPARE(v.scherm->cursor().shape(), Qt::ArrowCursor);
     // Hidden again; the button stays enabled for another run.
     QVERIFY(!label->isVisible() && !rand->isVisible() && !vulling->isVisible());
     QVERIFY(v.besturing<QPushButton>("converteerknop")->isEnabled());
@@ -508,10 +534,14 @@ void TestHoofdscherm::foutLaatVensterZoalsHetWas()
     const QString pad = QString::fromStdString((map / "invoer.csv").string());
     dialogen.antwoorden.push_back(pad);
     kind<QAction>(v.scherm.get(), "open")->trigger();
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    dialogen.bijmelding = [&](const Melding&) { cursor = v.scherm->cursor().shape(); };
 
     QTest::mouseClick(v.besturing<QPushButton>("converteerknop"), Qt::LeftButton);
 
     QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
+    QCOMPARE(cursor, Qt::WaitCursor); // still busy under the error message
+    QCOMPARE(v.scherm->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(dialogen.meldingen[0].titel, QStringLiteral("Varnolt Merovast"));
     const QString& tekst = dialogen.meldingen[0].tekst;
     QVERIFY2(tekst.contains(aangehaald(map / "invoer OMGEZET.csv")), qPrintable(tekst));
