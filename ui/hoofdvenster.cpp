@@ -4,6 +4,7 @@
 #include "ui/dialogen.h"
 #include "ui/laadconv.h"
 #include "ui/omlooplabel.h"
+#include "ui/opdrachtknop.h"
 #include "ui/overprog.h"
 #include "ui/vensterbasis.h"
 #include "ui/vormen.h"
@@ -118,7 +119,7 @@ void Hoofdvenster::maakbesturing()
     bestandsnaam = new Omlooplabel(vlak, "bestandsnaam", arial(9.75));
     plaats(bestandsnaam, 120, 2160, 8175, 855);
 
-    converteerknop = new QPushButton(QStringLiteral("Converteren"), vlak);
+    converteerknop = new Opdrachtknop(QStringLiteral("Converteren"), vlak);
     converteerknop->setObjectName(QStringLiteral("converteerknop"));
     converteerknop->setFont(arial(12, true));
     converteerknop->setEnabled(false);

@@ -45,6 +45,8 @@ private slots:
     void kaderKopOpDeLijn();
     void venstersoortEnMenus();
     void focusEnTab();
+    void enterOpDeKnop_data();
+    void enterOpDeKnop();
 
     void bestandskeuze();
     void ctrlOZonderMenu();
@@ -342,6 +344,54 @@ void TestHoofdscherm::focusEnTab()
     QVERIFY(bereikt.contains(een));
     const QSet<QWidget*> toegestaan{knop, een, twee};
     QVERIFY((bereikt - toegestaan).isEmpty());
+}
+
+void TestHoofdscherm::enterOpDeKnop_data()
+{
+    QTest::addColumn<int>("toets");
+    QTest::addColumn<int>("wijzigers");
+    QTest::addColumn<bool>("opknop"); // the button has the focus, else Option1
+    QTest::addColumn<bool>("loopt");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << true;
+    QTest::newRow("Enter van het numerieke deel")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << true;
+    QTest::newRow("spatie") << int(Qt::Key_Space) << int(Qt::NoModifier) << true << true;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << false;
+    QTest::newRow("Enter op een optie") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << false;
+}
+
+void TestHoofdscherm::enterOpDeKnop()
+{
+    QFETCH(int, toets);
+    QFETCH(int, wijzigers);
+    QFETCH(bool, opknop);
+    QFETCH(bool, loopt);
+
+    Tijdelijkemap map;
+    schrijftabel(map / "convtabelbv.csv", {{"OS.KAS", "NW.1000.00"}});
+    schrijfbestand(map / "invoer.csv", "1000;Kas;OS.KAS\r\n");
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstartenactief());
+    dialogen.antwoorden.push_back(QString::fromStdString((map / "invoer.csv").string()));
+    kind<QAction>(v.scherm.get(), "open")->trigger();
+    auto* knop = v.besturing<QPushButton>("converteerknop");
+    if (opknop)
+        knop->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 opknop ? static_cast<QWidget*>(knop) : v.besturing<QWidget>("Option1"));
+
+    // Through the window, to whatever has the focus.
+    QTest::keyClick(v.scherm->windowHandle(), Qt::Key(toets), Qt::KeyboardModifiers(wijzigers));
+
+    QCOMPARE(std::filesystem::exists(map / "invoer OMGEZET.csv"), loopt);
+    if (loopt) {
+        QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
+        QCOMPARE(dialogen.meldingen[0].tekst, QStringLiteral("Bestand is geconverteerd!..."));
+        QCOMPARE(leesbestand(map / "invoer OMGEZET.csv"), std::string("1000;Kas;NW.1000.00\r\n"));
+    } else {
+        QVERIFY(dialogen.meldingen.empty());
+    }
 }
 
 void TestHoofdscherm::bestandskeuze()
