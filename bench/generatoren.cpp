@@ -1,4 +1,4 @@
-#include "bench/generatoren.h"
+#include "generatoren.h"
 
 #include "laadtabellen.h"
 #include "tabelzoeker.h"

@@ -1,4 +1,4 @@
-#include "bench/meting.h"
+#include "meting.h"
 
 #include <sys/resource.h>
 #include <sys/utsname.h>

@@ -8,8 +8,8 @@
 //            [--map MAP] [--alleen abcdefgh] [--zondersed] [--venster PAD]
 //   snelheid --proef --omzetten PAD      small data that checks, not times
 //   snelheid --alleenmaken --map MAP     only the files, kept in MAP
-#include "bench/generatoren.h"
-#include "bench/meting.h"
+#include "generatoren.h"
+#include "meting.h"
 
 #include "tabelzoeker.h"
 #include "vervang.h"

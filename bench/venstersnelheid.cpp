@@ -3,7 +3,7 @@
 //
 //   venstersnelheid --tabellen MAP --bestand PAD [--soort bv|ez] [--rondes 5]
 #include "converteer.h"
-#include "tests/ui/uihulp.h"
+#include "uihulp.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The console of Windows: arguments and output in UTF-16, so that names
 // outside the code page (such as "rekening€.ab") come through whole, and its
 // control events instead of signals.
-#include "cli/console.h"
+#include "console.h"
 
 #include "stopverzoek.h"
 

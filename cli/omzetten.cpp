@@ -1,6 +1,6 @@
 // omzetten: the command-line converter, for batch use. Loads both tables as
 // the desktop program does and converts each file as "Converteren" does.
-#include "cli/console.h"
+#include "console.h"
 #include "bestanden.h"
 #include "converteer.h"
 #include "declaraties.h"

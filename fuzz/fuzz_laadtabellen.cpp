@@ -1,11 +1,11 @@
 // laadtabellen on arbitrary bytes: the BV file, then "\n--8<--\n", then the EZ
 // file. The store must hold exactly what the plain model reads, the files stay
 // as they were, and a table over capacity gives one warning naming it.
-#include "fuzz/model.h"
+#include "model.h"
 
 #include "declaraties.h"
 #include "laadtabellen.h"
-#include "tests/tijdelijkemap.h"
+#include "tijdelijkemap.h"
 
 #include <memory>
 #include <tuple>

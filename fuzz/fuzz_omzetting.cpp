@@ -6,14 +6,14 @@
 // must be what the plain ordered `bevat` loop and a plain replacement give,
 // or, when `bevat` overflows on a line, an error naming that line with the
 // older output left as it was and no file left behind.
-#include "fuzz/model.h"
+#include "model.h"
 
 #include "converteer.h"
 #include "declaraties.h"
 #include "bevat.h"
 #include "laadtabellen.h"
-#include "tests/tijdelijkemap.h"
-#include "tests/opnamescherm.h"
+#include "tijdelijkemap.h"
+#include "opnamescherm.h"
 
 #include <cmath>
 #include <memory>

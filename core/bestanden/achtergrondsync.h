@@ -5,8 +5,8 @@
 
 // One fdatasync of a file at a time, carried out by the kernel in the
 // background (io_uring), so that the program goes on converting meanwhile
-// and the fsync at the end has little left to wait for. The program itself
-// stays single-threaded. Where the kernel or its settings offer none (a
+// and the fsync at the end has little left to wait for. No thread of the
+// program's own waits for it. Where the kernel or its settings offer none (a
 // container may forbid io_uring), or on other systems, beschikbaar() turns
 // false and nothing happens: the closing fsync then does all the work.
 class Achtergrondsync {

@@ -222,10 +222,6 @@ std::size_t Invoerbestand::lees(char* doel, std::size_t grootte) {
 
 namespace {
 
-// Short and of one length, so that every output name the folder allows also
-// has room for its temporary name: " OMGEZET.csv" alone is as long.
-constexpr std::size_t tijdelijkenaamlengte = 12;
-
 // A seed drawn once per process (std::random_device costs more than the
 // rest of a small file's run), with a counter through splitmix64: names stay
 // unguessable from outside and differ within the process; a clash with
@@ -242,13 +238,15 @@ std::uint64_t toeval() {
     return z ^ (z >> 31);
 }
 
+// "~" and 7 letters or digits and ".tmp": short and of one length, so that
+// every output name the folder allows also has room for its temporary name
+// (" OMGEZET.csv" alone is as long).
 std::string tijdelijkenaam() {
     static constexpr char tekens[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string naam = "~";
     std::uint64_t r = toeval();
     for (int i = 0; i < 7; ++i, r /= 36) naam += tekens[r % 36];
     naam += ".tmp";
-    static_assert(tijdelijkenaamlengte == 1 + 7 + 4);
     return naam;
 }
 

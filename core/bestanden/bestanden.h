@@ -75,7 +75,6 @@ public:
     std::filesystem::perms rechten() const { return rechten_; }
     // Whether `ander` names the very file that is open (a link to it, or a
     // link it is read through).
-    bool is(const std::filesystem::path& ander) const { return is(Gezien(ander)); }
     bool is(const Gezien& ander) const;
     // Reads up to `grootte` bytes; 0 only at the end of the file.
     std::size_t lees(char* doel, std::size_t grootte);

@@ -80,7 +80,6 @@ void Werkploeg::voeruit(std::size_t n, const std::function<void(std::size_t)>& t
     }
     {
         std::lock_guard<std::mutex> l(slot_);
-        taak_ = &taak;
         delen_ = n;
         volgende_ = 0;
         bezig_ = n;

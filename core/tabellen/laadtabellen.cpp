@@ -48,8 +48,7 @@ void verwerkregel(Tabel& tabel, std::size_t begin, std::size_t capaciteit) {
 }
 
 Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
-    Tabelopening hoe{};
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(opentabelbestand(pad, hoe), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(opentabelbestand(pad), &std::fclose);
     Tabel tabel;
     std::size_t regelbegin = 0;  // the current line's start in tabel.tekst
     bool vol = false;            // no room left: the rest is only counted

@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-std::FILE* opentabelbestand(const fs::path& pad, Tabelopening& hoe) {
+std::FILE* opentabelbestand(const fs::path& pad) {
     std::error_code ec;
     const fs::file_status st = fs::status(pad, ec);
     if (fs::is_directory(st))
@@ -19,9 +19,7 @@ std::FILE* opentabelbestand(const fs::path& pad, Tabelopening& hoe) {
                            " kan niet worden gelezen: het is geen gewoon bestand.");
     errno = 0;
     std::FILE* f = openbestand(pad, "rb");
-    if (f) {
-        hoe = Tabelopening::geopend;
-    } else if (errno == ENOENT) {
+    if (!f && errno == ENOENT) {
         // Append mode creates a missing file without ever truncating one that
         // appeared meanwhile.
         errno = 0;
@@ -42,8 +40,7 @@ std::FILE* opentabelbestand(const fs::path& pad, Tabelopening& hoe) {
         if (!f)
             throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
                                foutreden(errno ? errno : EIO) + ".");
-        hoe = Tabelopening::aangemaakt;
-    } else {
+    } else if (!f) {
         throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
                            foutreden(errno ? errno : EIO) + ".");
     }

@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-// How opening a table file went.
-enum class Tabelopening { geopend, aangemaakt };
-
 // Opens a table file for reading, creating it empty when it does not exist
 // (an existing file is never truncated). Throws Bestandsfout.
-std::FILE* opentabelbestand(const std::filesystem::path& pad, Tabelopening& hoe);
+std::FILE* opentabelbestand(const std::filesystem::path& pad);

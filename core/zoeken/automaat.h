@@ -44,7 +44,6 @@ public:
     std::uint32_t vanbegin(std::string_view tekst, int& beste) const;
 
     bool dicht() const { return !smal_.empty() || !breed_.empty(); }
-    std::size_t toestanden() const { return toestanden_; }
 
 private:
     static constexpr std::uint32_t geen = 0xFFFFFFFFu;

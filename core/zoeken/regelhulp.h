@@ -43,8 +43,6 @@ public:
     }
     // The lowest entry met so far in the line at `positie`, or 0.
     int beste(std::size_t positie) const { return positie < einde_ ? beste_ : 0; }
-    // The end of the line at `positie`, once meld() has been given it.
-    std::size_t regeleinde() const { return einde_; }
     // Appends the line now open; nothing after this.
     void sluit() {
         if (beste_) uit_.push_back({begin_, einde_ - begin_, beste_});

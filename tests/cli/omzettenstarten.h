@@ -4,12 +4,12 @@
 // at their defaults.
 #pragma once
 
-#include "tests/tijdelijkemap.h"
+#include "tijdelijkemap.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "tests/kindproces.h"
+#include "kindproces.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

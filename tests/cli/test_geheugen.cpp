@@ -3,9 +3,9 @@
 // ends the file with a Dutch message naming it, exit status 1, never an
 // abort, and leaves no temporary file; an older output stays as it was when
 // its file fails.
-#include "tests/cli/omzettenstarten.h"
-#include "tests/gevalnaam.h"
-#include "tests/willekeurig.h"
+#include "omzettenstarten.h"
+#include "gevalnaam.h"
+#include "willekeurig.h"
 
 #include <gtest/gtest.h>
 

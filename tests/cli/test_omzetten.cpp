@@ -1,8 +1,8 @@
 // omzetten end to end: the real executable on real files.
 #include "core/versie.h"
-#include "tests/cli/omzettenstarten.h"
-#include "tests/gevalnaam.h"
-#include "tests/tijdelijkemap.h"
+#include "omzettenstarten.h"
+#include "gevalnaam.h"
+#include "tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // files. A fault ends in exit status 1 and a Dutch message naming the file and
 // the reason; the files around it stay as they were; the other files given
 // are still converted.
-#include "tests/cli/omzettenstarten.h"
-#include "tests/gevalnaam.h"
-#include "tests/kindproces.h"
-#include "tests/tijdelijkemap.h"
+#include "omzettenstarten.h"
+#include "gevalnaam.h"
+#include "kindproces.h"
+#include "tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "achtergrondsync.h"
 #include "bestanden.h"
-#include "tests/kindproces.h"
-#include "tests/tijdelijkemap.h"
+#include "kindproces.h"
+#include "tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

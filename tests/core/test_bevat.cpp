@@ -1,6 +1,6 @@
 #include "bevat.h"
 
-#include "tests/gevalnaam.h"
+#include "gevalnaam.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "laadtabellen.h"
 #include "werkploeg.h"
 
-#include "tests/gevalnaam.h"
-#include "tests/opnamescherm.h"
-#include "tests/tijdelijkemap.h"
+#include "gevalnaam.h"
+#include "opnamescherm.h"
+#include "tijdelijkemap.h"
 #ifndef _WIN32
-#include "tests/kindproces.h"
+#include "kindproces.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "converteer.h"
 #include "laadtabellen.h"
 
-#include "tests/gevalnaam.h"
-#include "tests/kindproces.h"
-#include "tests/opnamescherm.h"
-#include "tests/tijdelijkemap.h"
+#include "gevalnaam.h"
+#include "kindproces.h"
+#include "opnamescherm.h"
+#include "tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

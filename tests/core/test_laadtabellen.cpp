@@ -1,10 +1,10 @@
 #include "laadtabellen.h"
 
-#include "tests/gevalnaam.h"
+#include "gevalnaam.h"
 #ifndef _WIN32
-#include "tests/kindproces.h"
+#include "kindproces.h"
 #endif
-#include "tests/tijdelijkemap.h"
+#include "tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "bevat.h"
 #include "stopverzoek.h"
 #include "vervang.h"
-#include "fuzz/model.h"
-#include "tests/opnamescherm.h"
-#include "tests/tijdelijkemap.h"
-#include "tests/willekeurig.h"
+#include "model.h"
+#include "opnamescherm.h"
+#include "tijdelijkemap.h"
+#include "willekeurig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "vervang.h"
 
-#include "tests/gevalnaam.h"
+#include "gevalnaam.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "werkploeg.h"
 
 #ifndef _WIN32
-#include "tests/kindproces.h"
+#include "kindproces.h"
 #endif
 
 #include <gtest/gtest.h>

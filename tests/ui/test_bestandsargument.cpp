@@ -1,6 +1,6 @@
 // A file named on the command line: after start-up it is taken as if it had
 // been accepted in the file dialog, or refused as a failed choice.
-#include "tests/ui/uihulp.h"
+#include "uihulp.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The chosen path in bestandsnaam, offscreen: wrapped at word boundaries and,
 // where one word is wider than the box, inside that word; drawn in full within
 // the box, and there to read as a tooltip when the box cannot hold it.
-#include "tests/ui/uihulp.h"
+#include "uihulp.h"
 
 #include "ui/omlooplabel.h"
 

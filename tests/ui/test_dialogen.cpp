@@ -1,7 +1,7 @@
 // The toolkit's own dialogs behind the seam, driven for real from a timer that
 // polls the active modal widget: the file-open dialog and the message box,
 // alone and from the main window's Ctrl+O.
-#include "tests/ui/uihulp.h"
+#include "uihulp.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 // The main window driven through its real widgets, offscreen: start-up, the
 // file choice, the company type, a run with its progress bar and closing.
-#include "tests/ui/uihulp.h"
+#include "uihulp.h"
 
 #include "core/versie.h"
 #include "ui/overprog.h"

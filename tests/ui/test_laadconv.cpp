@@ -1,6 +1,6 @@
 // The splash window on its own, offscreen: its look, its centring, its 3000 ms
 // from the end of the loading, and that nothing but its timer hides it.
-#include "tests/ui/uihulp.h"
+#include "uihulp.h"
 
 #include "core/versie.h"
 

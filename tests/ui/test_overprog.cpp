@@ -1,6 +1,6 @@
 // The About window, offscreen: its look, its place over the main window after
 // every move, that any click on it hides it and that no key does.
-#include "tests/ui/uihulp.h"
+#include "uihulp.h"
 
 #include "core/versie.h"
 #include "ui/overprog.h"

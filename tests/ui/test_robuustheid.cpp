@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tests/ui/uihulp.h"
+#include "uihulp.h"
 
 #include <unistd.h>
 

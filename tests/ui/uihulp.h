@@ -3,7 +3,7 @@
 #pragma once
 
 #include "declaraties.h"
-#include "tests/tijdelijkemap.h"
+#include "tijdelijkemap.h"
 #include "ui/dialogen.h"
 #include "ui/hoofdvenster.h"
 #include "ui/laadconv.h"

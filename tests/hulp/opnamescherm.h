@@ -5,7 +5,7 @@
 
 #include "converteer.h"
 #include "hoofdscherm.h"
-#include "tests/tijdelijkemap.h"
+#include "tijdelijkemap.h"
 
 #include <functional>
 #include <string>
