@@ -2,7 +2,7 @@
 // file named on the command line is taken once start-up has run.
 #include "programmamap.h"
 #include "core/versie.h"
-#include "ui/hoofdvenster.h"
+#include "ui/qt/hoofdvenster.h"
 
 #include <QApplication>
 #include <QIcon>

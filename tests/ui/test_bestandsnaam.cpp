@@ -3,7 +3,7 @@
 // the box, and there to read as a tooltip when the box cannot hold it.
 #include "uihulp.h"
 
-#include "ui/omlooplabel.h"
+#include "ui/qt/omlooplabel.h"
 
 #include <QAction>
 #include <QHelpEvent>

@@ -3,8 +3,8 @@
 #include "uihulp.h"
 
 #include "core/versie.h"
-#include "ui/overprog.h"
-#include "ui/vormen.h"
+#include "ui/qt/overprog.h"
+#include "ui/qt/vormen.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -4,9 +4,9 @@
 
 #include "declaraties.h"
 #include "tijdelijkemap.h"
-#include "ui/dialogen.h"
-#include "ui/hoofdvenster.h"
-#include "ui/laadconv.h"
+#include "ui/qt/dialogen.h"
+#include "ui/qt/hoofdvenster.h"
+#include "ui/qt/laadconv.h"
 
 #include <QApplication>
 #include <QLabel>

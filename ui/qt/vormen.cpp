@@ -1,4 +1,4 @@
-#include "ui/vormen.h"
+#include "ui/qt/vormen.h"
 
 #include <QPainter>
 

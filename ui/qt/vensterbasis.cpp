@@ -1,7 +1,7 @@
-#include "ui/vensterbasis.h"
+#include "ui/qt/vensterbasis.h"
 
 #include "core/versie.h"
-#include "ui/vormen.h"
+#include "ui/qt/vormen.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "ui/omlooplabel.h"
+#include "ui/qt/omlooplabel.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/opdrachtknop.h"
+#include "ui/qt/opdrachtknop.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
-#include "ui/dialogen.h"
+#include "ui/qt/dialogen.h"
 
-#include "ui/vensterbasis.h"
+#include "ui/qt/vensterbasis.h"
 
 #include <QApplication>
 #include <QFileDialog>

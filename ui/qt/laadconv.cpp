@@ -1,8 +1,8 @@
-#include "ui/laadconv.h"
+#include "ui/qt/laadconv.h"
 
 #include "laadtabellen.h"
-#include "ui/vensterbasis.h"
-#include "ui/vormen.h"
+#include "ui/qt/vensterbasis.h"
+#include "ui/qt/vormen.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "ui/overprog.h"
+#include "ui/qt/overprog.h"
 
-#include "ui/vensterbasis.h"
-#include "ui/vormen.h"
+#include "ui/qt/vensterbasis.h"
+#include "ui/qt/vormen.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
-#include "ui/hoofdvenster.h"
+#include "ui/qt/hoofdvenster.h"
 
 #include "converteer.h"
-#include "ui/dialogen.h"
-#include "ui/laadconv.h"
-#include "ui/omlooplabel.h"
-#include "ui/opdrachtknop.h"
-#include "ui/overprog.h"
-#include "ui/vensterbasis.h"
-#include "ui/vormen.h"
+#include "ui/qt/dialogen.h"
+#include "ui/qt/laadconv.h"
+#include "ui/qt/omlooplabel.h"
+#include "ui/qt/opdrachtknop.h"
+#include "ui/qt/overprog.h"
+#include "ui/qt/vensterbasis.h"
+#include "ui/qt/vormen.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
