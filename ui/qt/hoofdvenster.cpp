@@ -3,8 +3,7 @@
 #include "converteer.h"
 #include "ui/qt/dialogen.h"
 #include "ui/qt/laadconv.h"
-#include "ui/qt/omlooplabel.h"
-#include "ui/qt/opdrachtknop.h"
+#include "ui/qt/opbouw.h"
 #include "ui/qt/overprog.h"
 #include "ui/qt/vensterbasis.h"
 #include "ui/qt/vormen.h"
@@ -25,26 +24,8 @@
 
 namespace {
 
-const QString uitlegtekst = QStringLiteral(
-    "Kies 'Bestand' en dan 'Open' om een bestand (CSV) bestand te selecteren waar de oude naar "
-    "nieuwe mappings dient te worden omgezet. Druk vervolgens op 'Converteren'. Het programma zet "
-    "in dezelfde map een nieuw bestandje neer met als toevoeging 'OMGEZET'");
-
-const QString onderbalktekst =
-    QStringLiteral("Open-source hulpmiddel: mappings oude stijl omzetten naar de nieuwe stijl");
-
 // Repaints during a run at most this often.
 constexpr qint64 hertekenms = 30;
-
-QLabel* label(QWidget* ouder, const char* naam, const QString& tekst, const QFont& lettertype)
-{
-    auto* l = new QLabel(tekst, ouder);
-    l->setObjectName(QString::fromLatin1(naam));
-    l->setTextFormat(Qt::PlainText); // a path with '<' or '&' shows as it is
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFont(lettertype);
-    return l;
-}
 
 // Keeps mouse and keys away from every window while the event queue is
 // emptied in the middle of a run.
@@ -83,9 +64,9 @@ Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag, 
                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       store(opslag)
 {
-    setObjectName(QStringLiteral("hoofdscherm"));
-    setWindowTitle(versietitel());
-    setFont(arial(9.75));
+    setObjectName(tekst(beschrijving::hoofdscherm.naam));
+    setWindowTitle(tekst(beschrijving::hoofdscherm.titel));
+    setFont(arial(beschrijving::hoofdscherm.lettertype));
 
     maakbesturing();
     maakmenus();
@@ -102,61 +83,21 @@ Hoofdvenster::~Hoofdvenster() = default;
 
 void Hoofdvenster::maakbesturing()
 {
+    const beschrijving::Venster& rijen = beschrijving::hoofdscherm;
     auto* vlak = new QWidget(this);
     vlak->setObjectName(QStringLiteral("client"));
-    vlak->setFixedSize(pixels(8535), pixels(8370));
+    vlak->setFixedSize(pixels(rijen.breedte), pixels(rijen.hoogte));
     setCentralWidget(vlak);
+    bouwbesturing(vlak, rijen);
 
-    auto* uitleg = label(vlak, "uitleg", uitlegtekst, arial(9.75, false, true));
-    uitleg->setWordWrap(true);
-    plaats(uitleg, 120, 240, 8175, 735);
-
-    new Lijn(vlak, "Line1", 0, 1320, 8520);
-
-    plaats(label(vlak, "betandlabel1", QStringLiteral("Gekozen bestand:"), arial(9.75, true)),
-           120, 1680, 1935, 255);
-
-    bestandsnaam = new Omlooplabel(vlak, "bestandsnaam", arial(9.75));
-    plaats(bestandsnaam, 120, 2160, 8175, 855);
-
-    converteerknop = new Opdrachtknop(QStringLiteral("Converteren"), vlak);
-    converteerknop->setObjectName(QStringLiteral("converteerknop"));
-    converteerknop->setFont(arial(12, true));
-    converteerknop->setEnabled(false);
-    plaats(converteerknop, 240, 3360, 4095, 1095);
+    bestandsnaam = besturingvan<QLabel>(vlak, "bestandsnaam");
+    converteerknop = besturingvan<QPushButton>(vlak, "converteerknop");
     connect(converteerknop, &QPushButton::clicked, this, &Hoofdvenster::converteren);
-
-    auto* Frame1 = new Kader(vlak, "Frame1", QStringLiteral("Soort onderneming"));
-    plaats(Frame1, 4680, 3240, 3495, 1215);
-    Option1 = new QRadioButton(QStringLiteral("BV of NV"), Frame1);
-    Option1->setObjectName(QStringLiteral("Option1"));
-    Option1->setChecked(true);
-    plaats(Option1, 120, 360, 2655, 255);
-    auto* Option2 = new QRadioButton(QStringLiteral("Eenmanszaak of VOF"), Frame1);
-    Option2->setObjectName(QStringLiteral("Option2"));
-    plaats(Option2, 120, 720, 2655, 255);
-
-    new Lijn(vlak, "Line2", 0, 4680, 8520);
-
-    voortglabel = label(vlak, "voortglabel", QStringLiteral("Voortgang:"), arial(9.75, true));
-    plaats(voortglabel, 120, 5040, 1935, 255);
-    voortglabel->hide();
-
-    buitenrand = new Rechthoek(vlak, "buitenrand", 2);
-    buitenrand->zetgeometrie(120, 5520, 8295, 615);
-    buitenrand->hide();
-    Shape1 = new Rechthoek(vlak, "Shape1", 2, QColor(0, 0, 255));
-    Shape1->zetgeometrie(120, 5520, 15, 615);
-    Shape1->hide();
-
-    auto* Onderbalk = label(vlak, "Onderbalk", onderbalktekst, arial(9.75, true));
-    Onderbalk->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette grijs = Onderbalk->palette();
-    grijs.setColor(QPalette::Window, QColor(192, 192, 192));
-    Onderbalk->setPalette(grijs);
-    Onderbalk->setAutoFillBackground(true);
-    // Its lowest 45 twips lie below the client area and are cut off.
-    plaats(Onderbalk, 0, 7920, 8535, 495);
+    Option1 = besturingvan<QRadioButton>(vlak, "Option1");
+    auto* Option2 = besturingvan<QRadioButton>(vlak, "Option2");
+    voortglabel = besturingvan<QLabel>(vlak, "voortglabel");
+    buitenrand = besturingvan<Rechthoek>(vlak, "buitenrand");
+    Shape1 = besturingvan<Rechthoek>(vlak, "Shape1");
 
     setTabOrder(converteerknop, Option1);
     setTabOrder(Option1, Option2);
@@ -169,25 +110,33 @@ void Hoofdvenster::maakmenus()
     // Inside the window, so that the client area keeps its size below it.
     menuBar()->setNativeMenuBar(false);
 
-    QMenu* bestand = menuBar()->addMenu(QStringLiteral("&Bestand"));
-    bestand->setObjectName(QStringLiteral("bestand"));
-    QAction* open = bestand->addAction(QStringLiteral("&Open"));
-    open->setObjectName(QStringLiteral("open"));
-    open->setShortcut(QKeySequence::Open); // Ctrl+O
-    connect(open, &QAction::triggered, this, &Hoofdvenster::kiesbestand);
-    QAction* einde = bestand->addAction(QStringLiteral("&Sluit programma"));
-    einde->setObjectName(QStringLiteral("einde"));
-    connect(einde, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Over"));
-    help->setObjectName(QStringLiteral("help"));
-    QAction* over = help->addAction(QStringLiteral("&Over"));
-    over->setObjectName(QStringLiteral("Over"));
-    connect(over, &QAction::triggered, this, &Hoofdvenster::toonover);
-
-    // A drop-down is a window of its own and would not inherit the window's font.
-    for (QMenu* menu : {bestand, help})
-        menu->setFont(font());
+    QMenu* menu = nullptr;
+    for (const beschrijving::Menuregel& regel : beschrijving::menus) {
+        if (regel.ouder.empty()) {
+            menu = menuBar()->addMenu(tekst(regel.tekst));
+            menu->setObjectName(tekst(regel.naam));
+            // A drop-down is a window of its own and would not inherit the window's font.
+            menu->setFont(font());
+            continue;
+        }
+        QAction* actie = menu->addAction(tekst(regel.tekst));
+        actie->setObjectName(tekst(regel.naam));
+        if (regel.ctrltoets)
+            actie->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(regel.ctrltoets)));
+        switch (regel.actie) {
+        case beschrijving::Menuactie::open:
+            connect(actie, &QAction::triggered, this, &Hoofdvenster::kiesbestand);
+            break;
+        case beschrijving::Menuactie::sluit:
+            connect(actie, &QAction::triggered, this, &QWidget::close);
+            break;
+        case beschrijving::Menuactie::over:
+            connect(actie, &QAction::triggered, this, &Hoofdvenster::toonover);
+            break;
+        case beschrijving::Menuactie::geen:
+            break;
+        }
+    }
 }
 
 // Start-up --------------------------------------------------------------------
@@ -221,22 +170,33 @@ void Hoofdvenster::planopstart()
 
 void Hoofdvenster::opstart()
 {
-    centreer();
-    laadconv->exec(); // returns when the splash window hides itself
-    store.gestart = 1;
-
-    const QStringList waarschuwingen = laadconv->waarschuwingen();
-    if (!waarschuwingen.isEmpty())
-        // A blank line between them, so that each table's warning stands apart.
-        melding(programmanaam(), waarschuwingen.join(QStringLiteral("\n\n")));
-
-    if (bijstart) {
-        // What the dialog accepts: an existing file, by its full path.
-        const QFileInfo bestand(*std::exchange(bijstart, std::nullopt));
-        if (bestand.isFile())
-            neembestand(bestand.absoluteFilePath());
-        else
-            neembestand(std::nullopt);
+    using beschrijving::Opstartstap;
+    for (const Opstartstap stap : beschrijving::opstartvolgorde) {
+        switch (stap) {
+        case Opstartstap::centreren:
+            centreer();
+            break;
+        case Opstartstap::splash:
+            laadconv->exec(); // returns when the splash window hides itself
+            break;
+        case Opstartstap::gestart:
+            store.gestart = 1;
+            break;
+        case Opstartstap::waarschuwingen:
+            if (const QStringList waarschuwingen = laadconv->waarschuwingen(); !waarschuwingen.isEmpty())
+                melding(programmanaam(), waarschuwingen.join(tekst(beschrijving::waarschuwingscheiding)));
+            break;
+        case Opstartstap::bestandargument:
+            if (bijstart) {
+                // What the dialog accepts: an existing file, by its full path.
+                const QFileInfo bestand(*std::exchange(bijstart, std::nullopt));
+                if (bestand.isFile())
+                    neembestand(bestand.absoluteFilePath());
+                else
+                    neembestand(std::nullopt);
+            }
+            break;
+        }
     }
 }
 
@@ -283,23 +243,26 @@ void Hoofdvenster::controleerrand()
 
 void Hoofdvenster::kiesbestand()
 {
-    const Bestandsvraag vraag{QStringLiteral("Open CSV bestand..."),
-                              QStringLiteral("CSV bestand (*.csv)"), gekozen};
+    const Bestandsvraag vraag{tekst(beschrijving::opentitel),
+                              tekst(beschrijving::filteromschrijving), gekozen()};
     neembestand(Dialogen::huidige().openbestand(this, vraag));
 }
 
 // An accepted file becomes the chosen one; a cancel or failure changes nothing.
 void Hoofdvenster::neembestand(const std::optional<QString>& pad)
 {
-    if (!pad) {
-        // The path shown and the one a run would use stay as they were.
-        melding(programmanaam(), QStringLiteral("Openen bestand is mislukt!"));
+    std::optional<std::string> utf8;
+    if (pad)
+        utf8 = pad->toStdString();
+    if (const auto bericht = keuze.neem(utf8)) {
+        melding(programmanaam(), tekst(*bericht));
         return;
     }
-    gekozen = *pad;
-    bestandsnaam->setText(gekozen);
-    converteerknop->setEnabled(true);
+    bestandsnaam->setText(gekozen());
+    converteerknop->setEnabled(keuze.converteerbaar());
 }
+
+QString Hoofdvenster::gekozen() const { return QString::fromStdString(keuze.gekozen()); }
 
 void Hoofdvenster::toonover()
 {
@@ -350,9 +313,8 @@ void Hoofdvenster::converteren()
         // Last resort, for what the run does not expect: the window must stay
         // usable, and whether the output was written is not known here.
         verbergvoortgang();
-        fout = QStringLiteral("Bij het converteren van \"%1\" ging iets onverwachts mis. Controleer \"%2\" "
-                              "voordat u het gebruikt.")
-                   .arg(gekozen, QString::fromStdString(uitvoerpad(gekozen.toStdString())));
+        fout = tekst(beschrijving::onverwachtefout)
+                   .arg(gekozen(), QString::fromStdString(uitvoerpad(keuze.gekozen())));
     }
     if (!fout.isEmpty())
         leegwachtrij(); // as before the closing message: a close request survives the box
@@ -365,7 +327,7 @@ void Hoofdvenster::converteren()
 
 bool Hoofdvenster::bvgekozen() { return Option1->isChecked(); }
 
-std::string Hoofdvenster::gekozenpad() { return gekozen.toStdString(); }
+std::string Hoofdvenster::gekozenpad() { return keuze.gekozen(); }
 
 void Hoofdvenster::toonvoortgang()
 {
@@ -391,7 +353,7 @@ void Hoofdvenster::zetvulbreedte(float twips)
 void Hoofdvenster::slotmelding()
 {
     leegwachtrij();
-    melding(QStringLiteral("Bestand gereed..."), QStringLiteral("Bestand is geconverteerd!..."));
+    melding(tekst(beschrijving::gereedtitel), tekst(beschrijving::gereedtekst));
 }
 
 void Hoofdvenster::verbergvoortgang()

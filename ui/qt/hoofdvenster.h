@@ -4,6 +4,7 @@
 
 #include "declaraties.h"
 #include "hoofdscherm.h"
+#include "ui/hoofdschermregels.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -73,7 +74,8 @@ private:
     Rechthoek* buitenrand = nullptr;
     Rechthoek* Shape1 = nullptr;
 
-    QString gekozen; // the last accepted file, as the dialog holds it
+    beschrijving::Bestandskeuze keuze; // the last accepted file, as the dialog holds it
+    QString gekozen() const;
     std::optional<QString> bijstart; // the command line's file, until start-up has run
 
     bool opstartgepland = false;   // start-up runs once, whatever activations come

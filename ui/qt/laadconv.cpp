@@ -1,11 +1,11 @@
 #include "ui/qt/laadconv.h"
 
 #include "laadtabellen.h"
+#include "ui/qt/opbouw.h"
 #include "ui/qt/vensterbasis.h"
 #include "ui/qt/vormen.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 
@@ -14,17 +14,18 @@
 Laadconv::Laadconv(std::filesystem::path map, Declaraties& opslag, QWidget* ouder)
     : QDialog(ouder, Qt::Tool | Qt::FramelessWindowHint), tabelmap(std::move(map)), store(opslag)
 {
-    setObjectName(QStringLiteral("laadconv"));
-    setWindowTitle(QStringLiteral("Form1"));
-    setFixedSize(pixels(5100), pixels(3030));
+    const beschrijving::Venster& rijen = beschrijving::laadconv;
+    setObjectName(tekst(rijen.naam));
+    setWindowTitle(tekst(rijen.titel));
+    setFixedSize(pixels(rijen.breedte), pixels(rijen.hoogte));
 
     witteachtergrond(this);
 
-    setFont(arial(9.75));
+    setFont(arial(rijen.lettertype));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(3000);
+    Timer1->setInterval(beschrijving::splashms);
     // A coarse timer may fire up to 5% early; the wait is at least the full 3000 ms.
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Laadconv::tik);
@@ -34,24 +35,7 @@ Laadconv::Laadconv(std::filesystem::path map, Declaraties& opslag, QWidget* oude
 
 void Laadconv::maakbesturing()
 {
-    auto* kader = new Rechthoek(this, "Shape1", 1);
-    kader->zetgeometrie(1, 1, 5055, 3015);
-
-    auto* Label2 = new QLabel(QStringLiteral("Even geduld....  conversietabel wordt ingelezen...."), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    plaats(Label2, 120, 2160, 4815, 375);
-
-    new Lijn(this, "Line1", 0, 1680, 5040);
-
-    auto* Label1 = new QLabel(versietitel(), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    plaats(Label1, 120, 480, 4695, 975);
-    Label1->setFont(arial(9.75, true));
-
-    for (QLabel* label : {Label1, Label2}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    }
+    bouwbesturing(this, beschrijving::laadconv);
 }
 
 bool Laadconv::event(QEvent* gebeurtenis)
@@ -98,7 +82,7 @@ void Laadconv::laden()
         for (const std::string& melding : laadtabellen(tabelmap, store))
             meldingen << QString::fromStdString(melding);
     } catch (const std::exception&) {
-        meldingen << QStringLiteral("De conversietabellen konden niet worden ingelezen.");
+        meldingen << tekst(beschrijving::tabellenonleesbaar);
     }
     // The 3000 ms run from the end of the loading.
     Timer1->start();

@@ -1,13 +1,12 @@
 #include "ui/qt/vensterbasis.h"
 
-#include "core/versie.h"
 #include "ui/qt/vormen.h"
 
 #include <QWidget>
 
-QString programmanaam() { return QStringLiteral("Varnolt Merovast"); }
+QString programmanaam() { return tekst(beschrijving::programmanaam); }
 
-QString versietitel() { return QStringLiteral("Varnolt Merovast versie " MAPPING_VERSIE); }
+QString versietitel() { return tekst(beschrijving::versietitel); }
 
 QFont arial(double punten, bool vet, bool schuin)
 {

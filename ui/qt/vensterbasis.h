@@ -2,11 +2,21 @@
 // are designed in, and centring a window's outer frame on an area.
 #pragma once
 
+#include "ui/beschrijving.h"
+
 #include <QFont>
 #include <QRect>
 #include <QString>
 
+#include <string_view>
+
 class QWidget;
+
+// A text of the description.
+inline QString tekst(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // The name in the title bar of a message box that has no title of its own.
 QString programmanaam();
@@ -15,6 +25,7 @@ QString versietitel();
 
 // Arial in points. Without Arial installed the font's metric twin stands in.
 QFont arial(double punten, bool vet = false, bool schuin = false);
+inline QFont arial(const beschrijving::Lettertype& l) { return arial(l.punten, l.vet, l.schuin); }
 
 // A white background of its own, painted under the children.
 void witteachtergrond(QWidget* venster);

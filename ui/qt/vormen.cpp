@@ -7,6 +7,11 @@ void plaats(QWidget* besturing, double links, double boven, double breedte, doub
     besturing->setGeometry(twipsrect(links, boven, breedte, hoogte));
 }
 
+void plaats(QWidget* besturing, const beschrijving::Twipsvak& vak)
+{
+    plaats(besturing, vak.links, vak.boven, vak.breedte, vak.hoogte);
+}
+
 Lijn::Lijn(QWidget* ouder, const char* naam, double links, double boven, double breedte)
     : QWidget(ouder)
 {

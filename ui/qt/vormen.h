@@ -2,20 +2,17 @@
 // and the frame around the option buttons.
 #pragma once
 
+#include "ui/beschrijving.h"
+#include "ui/twips.h"
+
 #include <QColor>
 #include <QGroupBox>
 #include <QRect>
 #include <QWidget>
 
-#include <cmath>
 #include <optional>
 
-// 15 twips to a logical pixel (1/1440 inch at 96 dots per inch).
-inline constexpr double twipspixel = 15.0;
-
-// Whole pixels, rounded to the nearest; the window system places nothing finer.
-inline int heel(double pixels) { return static_cast<int>(std::lround(pixels)); }
-inline int pixels(double twips) { return heel(twips / twipspixel); }
+// Qt's logical pixels are those of 96 dpi; the toolkit scales them.
 inline QRect twipsrect(double links, double boven, double breedte, double hoogte)
 {
     return {pixels(links), pixels(boven), pixels(breedte), pixels(hoogte)};
@@ -23,6 +20,9 @@ inline QRect twipsrect(double links, double boven, double breedte, double hoogte
 
 // Gives a control its place and size from twips.
 void plaats(QWidget* besturing, double links, double boven, double breedte, double hoogte);
+void plaats(QWidget* besturing, const beschrijving::Twipsvak& vak);
+
+inline QColor kleur(const beschrijving::Kleur& k) { return {k.rood, k.groen, k.blauw}; }
 
 // A horizontal line one pixel thick in the window-text colour.
 class Lijn final : public QWidget {
