@@ -1,11 +1,13 @@
 // snelheid: the speed of omzetten on a matrix of workloads, each side by
 // side with cp of the same file on the same file system (tmpfs when there
 // is one, so that the disk plays no part), with peak memory; and on (a) with
-// what it replaces: the plain ordered loop over bevat, and sed. Prints the
-// report in Markdown.
+// what it replaces: the plain ordered loop over bevat, and sed; (f) also
+// against its floor, vloer, which makes the same system calls per file with
+// no conversion. Prints the report in Markdown.
 //
 //   snelheid --omzetten PAD [--mb 200] [--rondes 5] [--trage 3] [--zaad 1]
 //            [--map MAP] [--alleen abcdefgh] [--zondersed] [--venster PAD]
+//            [--vloer PAD]       (vloer: by default the one beside snelheid)
 //   snelheid --proef --omzetten PAD      small data that checks, not times
 //   snelheid --alleenmaken --map MAP     only the files, kept in MAP
 #include "generatoren.h"
@@ -33,6 +35,7 @@ namespace {
 struct Opties {
     fs::path omzetten;
     fs::path venster;  // venstersnelheid, when the desktop program is built
+    fs::path vloer;
     fs::path map;
     double mb = 200;
     int rondes = 5;
@@ -145,6 +148,16 @@ Meting omzetten(const Opties& o, const Werklast& w, const fs::path& tabellen, co
     return m;
 }
 
+// The same files through vloer: the per-file system calls with no conversion.
+Meting vloer(const Opties& o, const std::vector<fs::path>& invoer) {
+    ruimop(uitvoeren(invoer));
+    std::vector<std::string> argv{o.vloer.string()};
+    for (const fs::path& p : invoer) argv.push_back(p.string());
+    const Meting m = voeruit(argv);
+    if (m.status != 0) stop("vloer faalde met status " + std::to_string(m.status));
+    return m;
+}
+
 Meting kopieer(const std::vector<fs::path>& invoer, const fs::path& doelmap) {
     fs::create_directories(doelmap);
     std::vector<fs::path> doelen;
@@ -186,6 +199,7 @@ struct Uitslag {
     double tabelmb = 0;    // table file size
     Meting cp, om;
     Meting eenbestand;     // (f): omzetten on the same bytes as one file
+    Meting vloer;          // (f): the system calls alone, the same files
     Meting tiende;         // (a): omzetten on a tenth of the file, for memory
 };
 
@@ -248,6 +262,8 @@ Uitslag meetwerklast(const Opties& o, const Werkmap& werk, char letter) {
     if (letter == 'f') {
         u.eenbestand = herhaal(o.rondes, [&] { return omzetten(o, w, tabellen, {in.samen}); });
         ruimop({uitvoervan(in.samen)});
+        u.vloer = herhaal(o.rondes, [&] { return vloer(o, in.bestanden); });
+        ruimop(uitvoeren(in.bestanden));
     }
     if (letter == 'a') {
         // Memory does not grow with the input: the same data, a tenth of it.
@@ -356,6 +372,13 @@ bool drukverhoudingen(const std::vector<Uitslag>& uitslagen, const Vergelijking*
             std::printf("- piekgeheugen (a) op het hele bestand / op een tiende: %ld / %ld MiB (gelijk)\n",
                         u.om.piekkb / 1024, u.tiende.piekkb / 1024);
     }
+    for (const Uitslag& u : uitslagen) {
+        if (u.w.letter != 'f' || u.vloer.seconden <= 0) continue;
+        const double x = u.om.seconden / u.vloer.seconden;
+        std::printf("- (f) / vloer (dezelfde systeemaanroepen per bestand, zonder omzetting, %.3f s): %.2f (<= 1,5)%s\n",
+                    u.vloer.seconden, x, x <= 1.5 ? "" : " GEMIST");
+        alles = alles && x <= 1.5;
+    }
     if (traagst > 0) {
         std::printf("- traagste / snelste van (a)-(e), in MB/s: %.2f (<= 2)%s\n", snelst / traagst,
                     snelst <= 2 * traagst ? "" : " GEMIST");
@@ -436,6 +459,12 @@ int proef(const Opties& o) {
                 a = e;
             }
         }
+        if (letter == 'f') {
+            // The floor copies each file as it is, through the same calls.
+            vloer(o, invoer);
+            for (const fs::path& p : invoer)
+                if (leesbestand(uitvoervan(p)) != leesbestand(p)) fout(letter, "vloer schreef iets anders dan de invoer");
+        }
         if (letter == 'g' || letter == 'h') continue;
         // The share of lines with an entry, as described: all, 1 in 20 or 1 in 10.
         // (e) has too few lines here to tell 1 in 10 apart from chance.
@@ -482,6 +511,7 @@ int hoofd(int argc, char** argv) {
         };
         if (a == "--omzetten") o.omzetten = waarde();
         else if (a == "--venster") o.venster = waarde();
+        else if (a == "--vloer") o.vloer = waarde();
         else if (a == "--map") o.map = waarde();
         else if (a == "--mb") o.mb = std::stod(waarde());
         else if (a == "--rondes") o.rondes = std::max(1, std::stoi(waarde()));
@@ -498,6 +528,7 @@ int hoofd(int argc, char** argv) {
     if (o.alleenmaken) return maak(o);
     if (o.omzetten.empty()) stop("--omzetten PAD ontbreekt");
     o.omzetten = fs::absolute(o.omzetten);
+    if (o.vloer.empty()) o.vloer = fs::read_symlink("/proc/self/exe").parent_path() / "vloer";
     return o.proef ? proef(o) : meet(o);
 }
 

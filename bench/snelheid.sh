@@ -23,7 +23,7 @@ if [ ! -f "$bouw/CMakeCache.txt" ]; then
         -DMAPPING_TESTS=OFF -DMAPPING_BENCH=ON -DMAPPING_GUI=ON >/dev/null 2>&1 ||
         cmake -S "$bron" -B "$bouw" $generator -DMAPPING_GUI=OFF >/dev/null
 fi
-cmake --build "$bouw" --target omzetten snelheid >/dev/null
+cmake --build "$bouw" --target omzetten snelheid vloer >/dev/null
 set -- --omzetten "$bouw/bin/omzetten" "$@"
 # The window's run too, when the desktop program is part of this build.
 if cmake --build "$bouw" --target venstersnelheid >/dev/null 2>&1; then

@@ -1,0 +1,80 @@
+// vloer: what a batch of small files costs in system calls alone. For each
+// file it makes the calls that omzetten makes for it to keep its promises,
+// and nothing else: the input looked at, opened and read to its end; the
+// output path looked at and its folder's name limit asked (once per folder);
+// a private temporary file beside the output, written with the bytes read,
+// given the permission bits and made lasting; moved over the output; and the
+// folder made lasting. No table, no conversion. snelheid measures (f) against
+// it, side by side.
+//
+//   vloer BESTAND...   writes each BESTAND's " OMGEZET.csv" copy
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void stop(const std::string& wat, const std::string& pad) {
+    std::fprintf(stderr, "vloer: %s %s: %s\n", wat.c_str(), pad.c_str(), std::strerror(errno));
+    std::exit(1);
+}
+
+std::string mapvan(const std::string& pad) {
+    const std::size_t schuin = pad.rfind('/');
+    return schuin == std::string::npos ? "." : pad.substr(0, schuin);
+}
+
+void eenbestand(const std::string& invoer, std::vector<char>& blok, std::string& vorigemap) {
+    struct stat info {};
+    if (stat(invoer.c_str(), &info) != 0) stop("stat", invoer);
+    const int in = open(invoer.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) stop("open", invoer);
+    if (fstat(in, &info) != 0) stop("fstat", invoer);
+
+    const std::string uitvoer = invoer.substr(0, invoer.size() - 4) + " OMGEZET.csv";
+    const std::string map = mapvan(uitvoer);
+    struct stat doel {};
+    (void)stat(uitvoer.c_str(), &doel);
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (map != vorigemap) {
+        (void)pathconf(map.c_str(), _PC_NAME_MAX);
+        vorigemap = map;
+    }
+    const std::string tijdelijk = map + "/~vloer00.tmp";
+    const int uit = open(tijdelijk.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (uit < 0) stop("open", tijdelijk);
+
+    for (;;) {
+        const ssize_t n = read(in, blok.data(), blok.size());
+        if (n < 0) stop("read", invoer);
+        if (n == 0) break;
+        if (write(uit, blok.data(), static_cast<std::size_t>(n)) != n) stop("write", tijdelijk);
+    }
+    close(in);
+    (void)stat(uitvoer.c_str(), &doel);
+    (void)fchmod(uit, info.st_mode & 0777);
+    if (fsync(uit) != 0) stop("fsync", tijdelijk);
+    if (close(uit) != 0) stop("close", tijdelijk);
+    if (rename(tijdelijk.c_str(), uitvoer.c_str()) != 0) stop("rename", tijdelijk);
+    const int m = open(map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m < 0) stop("open", map);
+    if (fsync(m) != 0) stop("fsync", map);
+    close(m);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // As omzetten's read block.
+    std::vector<char> blok(std::size_t{1} << 20);
+    std::string vorigemap;
+    for (int i = 1; i < argc; ++i) eenbestand(argv[i], blok, vorigemap);
+    return 0;
+}
