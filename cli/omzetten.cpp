@@ -1,12 +1,15 @@
 // omzetten: the command-line converter, for batch use. Loads both tables as
 // the desktop program does and converts each file as "Converteren" does.
-#include "console.h"
 #include "bestanden.h"
+#include "console.h"
+#include "controleer.h"
 #include "converteer.h"
 #include "declaraties.h"
 #include "laadtabellen.h"
 #include "programmamap.h"
 #include "stopverzoek.h"
+#include "verslag.h"
+#include "verslagmelding.h"
 #include "core/versie.h"
 
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -171,6 +175,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = argumenten(argc, argv);
     const int aantal = static_cast<int>(args.size());
     bool bv = true;
+    bool soortgekozen = false;
+    bool controleren = false;
+    std::optional<std::string> verslagnaam;
     std::optional<std::string> tabellen;
     std::vector<std::string> bestanden;
     bool optiesklaar = false;
@@ -197,6 +204,7 @@ int main(int argc, char** argv) {
             if (w == "bv") bv = true;
             else if (w == "ez") bv = false;
             else return gebruiksfout("onbekende soort '" + std::string(w) + "' (kies bv of ez)");
+            soortgekozen = true;
         } else if (a == "--tabellen" || a.starts_with("--tabellen=")) {
             if (a == "--tabellen") {
                 if (++i >= aantal) return gebruiksfout("--tabellen verwacht een map");
@@ -205,11 +213,40 @@ int main(int argc, char** argv) {
                 tabellen = std::string(a.substr(11));
             }
             if (tabellen->empty()) return gebruiksfout("--tabellen verwacht een map, geen lege naam");
+        } else if (a == "--verslag" || a.starts_with("--verslag=")) {
+            if (a == "--verslag") {
+                if (++i >= aantal) return gebruiksfout("--verslag verwacht een bestand");
+                verslagnaam = args[static_cast<std::size_t>(i)];
+            } else {
+                verslagnaam = std::string(a.substr(10));
+            }
+            if (verslagnaam->empty()) return gebruiksfout("--verslag verwacht een bestand, geen lege naam");
+        } else if (a == "--controleer") {
+            controleren = true;
         } else {
             return gebruiksfout("onbekende optie '" + std::string(a) + "'");
         }
     }
+    if (controleren) {
+        if (!bestanden.empty()) return gebruiksfout("--controleer controleert de tabellen en neemt geen BESTAND");
+        if (verslagnaam) return gebruiksfout("--verslag hoort bij het omzetten, niet bij --controleer");
+        const fs::path map = tabellen ? padvanutf8(*tabellen) : programmamap(argv[0]);
+        return controleertabellen(map, !soortgekozen || bv, !soortgekozen || !bv);
+    }
     if (bestanden.empty()) return gebruiksfout("geen bestand opgegeven");
+    const Absoluut absoluutpad;
+    if (verslagnaam) {
+        // Never over an input or one of the copies.
+        const std::string verslagsleutel = sleutelvan(absoluutpad(*verslagnaam));
+        for (const std::string& bestand : bestanden) {
+            const std::string invoer = absoluutpad(bestand);
+            std::error_code ec;
+            if (sleutelvan(invoer) == verslagsleutel || sleutelvan(uitvoerpad(invoer)) == verslagsleutel ||
+                fs::equivalent(padvanutf8(invoer), padvanutf8(*verslagnaam), ec))
+                return gebruiksfout("het verslag \"" + *verslagnaam + "\" zou \"" + bestand +
+                                    "\" of zijn kopie overschrijven");
+        }
+    }
 
     const fs::path map = tabellen ? padvanutf8(*tabellen) : programmamap(argv[0]);
     std::vector<std::string> waarschuwingen = laadtabellen(map);
@@ -223,6 +260,18 @@ int main(int argc, char** argv) {
 
     vangonderbrekingen(verwijdertijdelijkbijsignaal);
 
+    // The report is made before the first run; one that cannot be made or
+    // written is an error of its own, and the files are converted all the same.
+    std::unique_ptr<Verslag> verslag;
+    std::string verslagfout;
+    if (verslagnaam) {
+        try {
+            verslag = std::make_unique<Verslag>(padvanutf8(absoluutpad(*verslagnaam)));
+        } catch (const Bestandsfout& fout) {
+            verslagfout = fout.what();
+        }
+    }
+
     const bool terminal = isterminal(stderr);
     // The files are still converted with what the tables hold, but a batch
     // must notice that a table was missing, unreadable, cut short or empty.
@@ -234,7 +283,6 @@ int main(int argc, char** argv) {
     std::unordered_map<std::string, std::string> geschreven;
     std::string afgebroken;  // the output of the run a signal came in, and what became of it
     std::size_t gedaan = 0;
-    const Absoluut absoluutpad;
     for (const std::string& bestand : bestanden) {
         if (onderbreking()) break;
         ++gedaan;
@@ -256,7 +304,7 @@ int main(int argc, char** argv) {
             if (onderbreking()) afgebroken = "\"" + uitvoer + "\" is nog wel helemaal geschreven";
         };
         try {
-            converteer(regel, declaraties);
+            converteer(regel, declaraties, verslag.get());
             gemaakt();
         } catch (const Conversiefout& fout) {
             meld(fout.what());
@@ -277,6 +325,7 @@ int main(int argc, char** argv) {
     errno = 0;
     if (std::fflush(stdout) != 0 && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
     if (const int signaal = onderbreking()) {
+        verslag.reset();  // its temporary file goes, before the program ends
         std::string tekst = "afgebroken";
         if (!afgebroken.empty()) tekst += "; " + afgebroken;
         const std::size_t over = bestanden.size() - gedaan;
@@ -284,6 +333,21 @@ int main(int argc, char** argv) {
         if (over > 1) tekst += "; de volgende " + std::to_string(over) + " bestanden zijn niet omgezet";
         meld(tekst + ".");
         eindigdoor(signaal);
+    }
+    if (verslag) {
+        for (const std::string& m : verslagmeldingen(*verslag, declaraties, map)) meld(m);
+        verslagfout = verslag->fout();
+        if (verslagfout.empty()) {
+            try {
+                verslag->voltooi();
+            } catch (const Bestandsfout& fout) {
+                verslagfout = fout.what();
+            }
+        }
+    }
+    if (!verslagfout.empty()) {
+        meld("het verslag is niet geschreven. " + verslagfout);
+        status = 1;
     }
     if (uitvoerfout || std::ferror(stdout)) {
         meld("kan niet naar standaarduitvoer schrijven: " + foutreden(uitvoerfout ? uitvoerfout : EIO));

@@ -3,6 +3,7 @@
 #include "achtergrondsync.h"
 #include "systeem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -427,6 +428,26 @@ void Uitvoerbestand::schrijf(const char* data, std::size_t grootte) {
         biedaan();
         if (sync_->begin()) gesynct_ = geschreven_;
     }
+}
+
+void Uitvoerbestand::kortin(std::uint64_t lengte) {
+    if (lengte >= geschreven_) return;
+    errno = 0;
+    if (std::fflush(f_) != 0) gooi("geschreven", errno);
+#ifdef _WIN32
+    errno = 0;
+    if (_chsize_s(mapping_fileno(f_), static_cast<long long>(lengte)) != 0 ||
+        _fseeki64(f_, static_cast<long long>(lengte), SEEK_SET) != 0)
+        gooi("geschreven", errno);
+#else
+    errno = 0;
+    if (ftruncate(mapping_fileno(f_), static_cast<off_t>(lengte)) != 0 ||
+        fseeko(f_, static_cast<off_t>(lengte), SEEK_SET) != 0)
+        gooi("geschreven", errno);
+#endif
+    geschreven_ = lengte;
+    aangeboden_ = std::min(aangeboden_, lengte);
+    gesynct_ = std::min(gesynct_, lengte);
 }
 
 void Uitvoerbestand::biedaan() {

@@ -103,6 +103,11 @@ public:
     Uitvoerbestand& operator=(const Uitvoerbestand&) = delete;
 
     void schrijf(const char* data, std::size_t grootte);
+    // The bytes written so far.
+    std::uint64_t lengte() const { return geschreven_; }
+    // Takes back what was written after the first `lengte` bytes. Throws
+    // Bestandsfout, as schrijf() does.
+    void kortin(std::uint64_t lengte);
     // Makes the file lasting, puts it in place and makes the new name
     // lasting too. Throws Bestandsfout; a failure after the move says that
     // the output was written, and its geschreven() is true.

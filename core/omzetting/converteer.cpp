@@ -4,6 +4,7 @@
 #include "bevat.h"
 #include "stopverzoek.h"
 #include "tabelzoeker.h"
+#include "verslag.h"
 #include "vervang.h"
 #include "werkploeg.h"
 
@@ -142,8 +143,10 @@ private:
 
 class Omzetting {
 public:
-    Omzetting(const Tabelzoeker& zoeker, Uitvoerbestand& uit, const std::string& invoer)
-        : zoeker_(zoeker), uit_(uit), invoer_(invoer),
+    // With `rijen`, each line gets its row, written to `verslag` in order.
+    Omzetting(const Tabelzoeker& zoeker, Uitvoerbestand& uit, const std::string& invoer,
+              const Verslagrijen* rijen = nullptr, Verslag* verslag = nullptr)
+        : zoeker_(zoeker), uit_(uit), invoer_(invoer), rijen_(rijen), verslag_(verslag),
           afvoer_([this](const char* data, std::size_t n) { schrijf(data, n); }) {
         buffer_.reserve(blokgrootte + blokgrootte / 4);
         // Entry 1 is always tried first: from this length on `bevat`
@@ -179,8 +182,41 @@ public:
         } else {
             buffer_.append(r);
         }
+        if (rijen_) {
+            // An empty old text is chosen but rewrites nothing.
+            const int door = k > 0 && !zoeker_.ingang(k).oud.empty() ? k : 0;
+            omgezet_ += door > 0;
+            rijen_->rij(regelnummer_, r, door, verslagbuf_);
+            if (verslagbuf_.size() >= blokgrootte) legverslag();
+        }
         if (buffer_.size() >= blokgrootte) leeg();
     }
+
+    // The rows of lines that a table without entries passes on in blocks
+    // (`n` bytes, lines across their ends): of a line begun only what its
+    // row shows is held.
+    void verslagzonderingangen(const char* blok, std::size_t n) {
+        if (!rijen_) return;
+        for (std::size_t p = 0; p < n;) {
+            const void* lf = std::memchr(blok + p, '\n', n - p);
+            const std::size_t e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - blok) + 1 : n;
+            if (begonnen_.size() < verslagtekens + 2)
+                begonnen_.append(blok + p, std::min(e - p, verslagtekens + 2 - begonnen_.size()));
+            p = e;
+            if (lf) {
+                rijen_->rij(++regelnummer_, begonnen_, 0, verslagbuf_);
+                begonnen_.clear();
+                if (verslagbuf_.size() >= blokgrootte) legverslag();
+            }
+        }
+    }
+    // After the last block: a last line without its line feed.
+    void verslagzonderingangenklaar(bool laatsteregel) {
+        if (rijen_ && laatsteregel) rijen_->rij(++regelnummer_, begonnen_, 0, verslagbuf_);
+    }
+
+    std::uint64_t regels() const { return regelnummer_; }
+    std::uint64_t omgezet() const { return omgezet_; }
 
     // Whole lines [begin, einde), each ending in a line feed, `voor` input
     // bytes after the start of the file. The same as regel() and
@@ -206,7 +242,12 @@ public:
         const std::size_t aantal = std::min(ploeg.grootte(), stuk.size() / deelgrootte);
         if (aantal < 2) {
             treffers_.clear();
-            regelnummer_ += zoeker_.zoekregels(stuk, treffers_);
+            const std::size_t regels = zoeker_.zoekregels(stuk, treffers_);
+            if (rijen_) {
+                omgezet_ += treffers_.size();
+                verslagvan(stuk, treffers_, Verslagrijen::Stand{0, 0, regelnummer_});
+            }
+            regelnummer_ += regels;
             herschrijf(begin, einde, treffers_, voor, voortgang);
             return;
         }
@@ -225,8 +266,15 @@ public:
         std::vector<Deel>& delen = delen_[stel_];
         stel_ = 1 - stel_;
         if (delen.size() < aantal) delen.resize(aantal);
+        // The number of each part's first line, for its rows: counting is
+        // quick next to matching.
+        std::array<std::uint64_t, Werkploeg::maxgrootte> eerste{};
+        if (rijen_) {
+            eerste[0] = regelnummer_;
+            for (std::size_t j = 1; j < aantal; ++j) eerste[j] = eerste[j - 1] + telregels(grens[j - 1], grens[j]);
+        }
         ploeg.voeruit(
-            aantal, [&](std::size_t j) { bewerk(delen[j], grens[j], grens[j + 1]); },
+            aantal, [&](std::size_t j) { bewerk(delen[j], grens[j], grens[j + 1], eerste[j]); },
             [&] {
                 schrijfwachtend();
                 if (intussen) intussen();
@@ -239,6 +287,16 @@ public:
         for (std::size_t j = 0; j < aantal; ++j) {
             Deel& d = delen[j];
             regelnummer_ += d.regels;
+            if (rijen_) {
+                // Its rows after those before it; what the thread did not
+                // make of them, this one makes now.
+                omgezet_ += d.treffers.size();
+                if (!verslagbuf_.empty()) legverslag();
+                if (!d.verslag.empty()) verslagwachtend_.push_back(&d.verslag);
+                if (!d.verslagklaar)
+                    verslagvan(std::string_view(grens[j], static_cast<std::size_t>(grens[j + 1] - grens[j])),
+                               d.treffers, d.stand);
+            }
             const std::uint64_t vanaf = voor + static_cast<std::uint64_t>(grens[j] - begin);
             if (d.klaar) {
                 // Written later, in its place: after what the buffer holds now.
@@ -252,9 +310,11 @@ public:
     }
 
     // Everything so far out to the file: the parts still waiting first.
+    // The rows too.
     void leeg() {
         schrijf(buffer_.data(), buffer_.size());
         buffer_.clear();
+        if (rijen_) legverslag();
     }
 
 private:
@@ -266,6 +326,19 @@ private:
     void schrijfwachtend() {
         for (const std::string* w : wachtend_) uit_.schrijf(w->data(), w->size());
         wachtend_.clear();
+        for (const std::string* w : verslagwachtend_) verslag_->schrijf(w->data(), w->size());
+        verslagwachtend_.clear();
+    }
+    // The rows so far out to the report, the parts' rows still waiting first.
+    void legverslag() {
+        for (const std::string* w : verslagwachtend_) verslag_->schrijf(w->data(), w->size());
+        verslagwachtend_.clear();
+        verslag_->schrijf(verslagbuf_.data(), verslagbuf_.size());
+        verslagbuf_.clear();
+    }
+    // The rows of the stretch `regels` from `stand` on, out as they fill a block.
+    void verslagvan(std::string_view regels, const std::vector<Regeltreffer>& treffers, Verslagrijen::Stand stand) {
+        while (!rijen_->rijen(regels, treffers, stand, verslagbuf_, blokgrootte)) legverslag();
     }
 
     // What a thread made of a part of a stretch: its lines that change and,
@@ -275,6 +348,10 @@ private:
         std::string uit;
         std::size_t regels = 0;
         bool klaar = false;
+        // Its rows, up to deeluitgrens bytes; where they stopped, if they did.
+        std::string verslag;
+        Verslagrijen::Stand stand;
+        bool verslagklaar = true;
     };
     struct Tevol {};
     // Ends a part's rewriting once its output has grown past the bound: the
@@ -295,11 +372,17 @@ private:
     }
 
     // Run on a thread of the ploeg: touches only `d` and what it reads.
-    void bewerk(Deel& d, const char* a, const char* b) const {
+    void bewerk(Deel& d, const char* a, const char* b, std::uint64_t eersteregel) const {
         d.treffers.clear();
         d.uit.clear();
         d.klaar = false;
         d.regels = zoeker_.zoekregels(std::string_view(a, static_cast<std::size_t>(b - a)), d.treffers);
+        if (rijen_) {
+            d.verslag.clear();
+            d.stand = Verslagrijen::Stand{0, 0, eersteregel};
+            d.verslagklaar = rijen_->rijen(std::string_view(a, static_cast<std::size_t>(b - a)), d.treffers,
+                                           d.stand, d.verslag, deeluitgrens);
+        }
         Deelafvoer afvoer;
         try {
             const char* p = a;
@@ -364,6 +447,8 @@ private:
     const Tabelzoeker& zoeker_;
     Uitvoerbestand& uit_;
     const std::string& invoer_;  // named in the overflow error, as several files may be run
+    const Verslagrijen* rijen_;
+    Verslag* verslag_;
     Naaruitvoer afvoer_;
     std::string buffer_;
     std::vector<Regeltreffer> treffers_;
@@ -374,6 +459,10 @@ private:
     std::vector<const std::string*> wachtend_;
     std::uint64_t regelnummer_ = 0;
     std::size_t regelgrens_ = 0;
+    std::string verslagbuf_;
+    std::vector<const std::string*> verslagwachtend_;  // rows of parts, as wachtend_
+    std::string begonnen_;  // without entries: the start of the line begun
+    std::uint64_t omgezet_ = 0;
 };
 
 // With no entries every byte is copied: blocks go out as they were read,
@@ -425,7 +514,7 @@ std::string uitvoerpad(const std::string& invoerpad) {
     return invoerpad.substr(0, i) + " OMGEZET.csv";
 }
 
-void converteer(Hoofdscherm& scherm, Declaraties& store) {
+void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag) {
     const bool bv = scherm.bvgekozen();
     store.aantal = bv ? store.aantalbv : store.aantalez;
     const int offset = bv ? offsetbv : offsetez;
@@ -445,10 +534,30 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
         Uitvoerbestand uit(std::move(uitpad), in.rechten(), doel);
         const std::uint64_t lengte = in.lengte();
 
+        // The report's rows of this input, none once the report has failed.
+        if (verslag && !verslag->fout().empty()) verslag = nullptr;
+        std::unique_ptr<Verslagrijen> rijen;
+        if (verslag) {
+            std::vector<int> tabelregels;
+            for (std::size_t k = 1; k <= zoeker->ingangen().size(); ++k)
+                tabelregels.push_back(store.tabelregels.at(static_cast<std::size_t>(offset) + k));
+            rijen = std::make_unique<Verslagrijen>(invoer, zoeker->ingangen(), std::move(tabelregels));
+        }
+        const std::uint64_t verslagbegin = verslag ? verslag->lengte() : 0;
+        // Totals and entries used, for an input whose output is in place.
+        auto neemop = [&](const Omzetting& o) {
+            if (!verslag) return;
+            verslag->bestanden.push_back({invoer, o.regels(), o.omgezet()});
+            std::vector<bool>& gebruikt = verslag->gebruikt[bv ? 0 : 1];
+            gebruikt.resize(zoeker->ingangen().size());
+            for (std::size_t k = 1; k <= gebruikt.size(); ++k)
+                if (rijen->gebruikt(static_cast<int>(k))) gebruikt[k - 1] = true;
+        };
+
         scherm.toonvoortgang();
         try {
             Voortgang voortgang(scherm, lengte);
-            Omzetting omzetting(*zoeker, uit, invoer);
+            Omzetting omzetting(*zoeker, uit, invoer, rijen.get(), verslag);
             const bool zoeken = !zoeker->ingangen().empty();
             const std::size_t grens = omzetting.regelgrens();
             // While threads work on the lines of a block, the next is read
@@ -464,10 +573,13 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
                 rest.append(a, b);
             };
             std::uint64_t gelezen = 0;
+            bool eindigtoplf = true;  // the last byte passed on without entries
             char* blok = eerste.data();
             // To the end, whatever the size said.
             for (std::size_t n = in.lees(blok, blokgrootte); n != 0;) {
                 if (!zoeken) {
+                    omzetting.verslagzonderingangen(blok, n);
+                    eindigtoplf = blok[n - 1] == '\n';
                     kopieerdoor(blok, n, gelezen, voortgang, uit);
                     gelezen += n;
                     n = in.lees(blok, blokgrootte);
@@ -518,21 +630,32 @@ void converteer(Hoofdscherm& scherm, Declaraties& store) {
             if (gelezen < lengte) throw Conversiefout(foutbijbestand(invoer, "het is tijdens het lezen korter geworden"));
             // Bytes after the last line feed form a last line of their own.
             if (!rest.empty()) omzetting.regel(rest);
+            if (!zoeken) omzetting.verslagzonderingangenklaar(gelezen > 0 && !eindigtoplf);
             voortgang.klaar(gelezen);
             omzetting.leeg();
-            uit.voltooi();
+            try {
+                uit.voltooi();
+            } catch (const Bestandsfout& fout) {
+                if (fout.geschreven()) neemop(omzetting);
+                throw;
+            }
+            neemop(omzetting);
         } catch (const Conversiefout& fout) {
             scherm.verbergvoortgang();
+            if (verslag) verslag->terug(verslagbegin);
             throw Conversiefout(metrest(fout.what(), uit.ruimop()));
         } catch (const Bestandsfout& fout) {
             scherm.verbergvoortgang();
+            if (verslag && !fout.geschreven()) verslag->terug(verslagbegin);
             throw Conversiefout(metrest(fout.what(), uit.ruimop()), fout.geschreven());
         } catch (const std::bad_alloc&) {
             // The run's buffers are freed by now, so the message can be made.
             scherm.verbergvoortgang();
+            if (verslag) verslag->terug(verslagbegin);
             throw Conversiefout(metrest(geheugenfout(invoer), uit.ruimop()));
         } catch (...) {
             scherm.verbergvoortgang();
+            if (verslag) verslag->terug(verslagbegin);
             throw;
         }
     } catch (const Bestandsfout& fout) {

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+class Verslag;
+
 // A run that could not be completed; what() is a Dutch message naming the
 // file and the reason, ready to show. The output path is then untouched,
 // unless the message says that the output was written but its folder could
@@ -29,4 +31,7 @@ std::string uitvoerpad(const std::string& invoerpad);
 
 // Runs one conversion through the window's operations. Throws Conversiefout;
 // by then the progress bar is hidden again and no closing message was shown.
-void converteer(Hoofdscherm& scherm, Declaraties& store = declaraties);
+// With a `verslag`, each line gets a row in it, and a run that succeeds adds
+// its totals and the entries it used; one that fails leaves no rows. The
+// report's own write errors are Bestandsfout, the conversion then unwound.
+void converteer(Hoofdscherm& scherm, Declaraties& store = declaraties, Verslag* verslag = nullptr);

@@ -56,6 +56,10 @@ struct Declaraties {
     int16_t aantalez = 0;
     int16_t gestart = 0;
 
+    // Per slot, the line of its table file the entry comes from (0: none,
+    // or set by other means than the loading), for a report to name.
+    std::array<std::int32_t, aantalslots> tabelregels{};
+
     // The table lines the slots point into; kept, unmoved, for the store's life.
     std::forward_list<std::string> teksten;
     // Keeps `tekst` with the store and returns a view of it, for a slot.

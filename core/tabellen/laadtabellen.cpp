@@ -19,6 +19,7 @@ namespace {
 struct Bereik {
     std::size_t oud, oudlengte;  // the line's start, the length before the ";"
     std::size_t nieuw, nieuwlengte;
+    std::int32_t regel;          // the line's number in the file
 };
 
 struct Tabel {
@@ -29,7 +30,7 @@ struct Tabel {
 
 // Every ";" of the completed line tekst[begin ..] (line feed included) makes
 // one entry. A line that gives none is dropped again.
-void verwerkregel(Tabel& tabel, std::size_t begin, std::size_t capaciteit) {
+void verwerkregel(Tabel& tabel, std::size_t begin, std::size_t capaciteit, std::int32_t nummer) {
     const std::string_view regel = std::string_view(tabel.tekst).substr(begin);
     const long long c = static_cast<long long>(regel.size());
     bool gehouden = false;
@@ -41,7 +42,7 @@ void verwerkregel(Tabel& tabel, std::size_t begin, std::size_t capaciteit) {
         // The new text drops the line's last two bytes; a ";" just before a
         // bare line feed leaves nothing.
         const long long lengte = c - static_cast<long long>(q) - 3;
-        tabel.ingangen.push_back({begin, q, begin + q + 1, lengte > 0 ? static_cast<std::size_t>(lengte) : 0});
+        tabel.ingangen.push_back({begin, q, begin + q + 1, lengte > 0 ? static_cast<std::size_t>(lengte) : 0, nummer});
         gehouden = true;
     }
     if (!gehouden) tabel.tekst.resize(begin);
@@ -53,6 +54,7 @@ Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
     std::size_t regelbegin = 0;  // the current line's start in tabel.tekst
     bool vol = false;            // no room left: the rest is only counted
     long long teveel = 0;        // entries of the current line once there is no room
+    std::int32_t regels = 0;     // lines ended so far
     std::vector<char> blok(1 << 16);
     for (;;) {
         errno = 0;
@@ -74,7 +76,7 @@ Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
             } else {
                 tabel.tekst.append(blok.data() + begin, eind - begin);
                 if (lf) {
-                    verwerkregel(tabel, regelbegin, capaciteit);
+                    verwerkregel(tabel, regelbegin, capaciteit, ++regels);
                     regelbegin = tabel.tekst.size();
                     vol = tabel.ingangen.size() >= capaciteit;
                 }
@@ -109,6 +111,7 @@ void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capa
         ++k;
         store.oud.zet(static_cast<std::size_t>(offset + k), tekst.substr(b.oud, b.oudlengte));
         store.nieuw.zet(static_cast<std::size_t>(offset + k), tekst.substr(b.nieuw, b.nieuwlengte));
+        store.tabelregels[static_cast<std::size_t>(offset + k)] = b.regel;
     }
     aantal = k;
     if (tabel.weggelaten > 0)

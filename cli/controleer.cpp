@@ -1,0 +1,54 @@
+#include "controleer.h"
+
+#include "console.h"
+#include "bestanden.h"
+#include "declaraties.h"
+#include "laadtabellen.h"
+#include "tabelcontrole.h"
+
+#include <cerrno>
+#include <new>
+#include <string>
+
+namespace {
+
+// 1 when something was found or the table could not be checked.
+int controleereen(const std::filesystem::path& pad, std::size_t capaciteit, bool& uitvoerfout) {
+    const std::string naam = getoond(pad);
+    auto zeg = [&](const std::string& tekst) {
+        if (!schrijf(stdout, tekst + "\n")) uitvoerfout = true;
+    };
+    try {
+        const std::optional<std::string> bytes = leestabelbestand(pad);
+        if (!bytes) {
+            zeg(naam + ": ontbreekt. Bij het omzetten wordt een lege tabel aangemaakt en blijft elke regel "
+                       "ongewijzigd.");
+            return 1;
+        }
+        const Tabelonderzoek t = onderzoektabel(*bytes, capaciteit);
+        for (const Bevinding& b : t.bevindingen) zeg(naam + ", regel " + std::to_string(b.regel) + ": " + b.tekst);
+        const std::size_t n = t.bevindingen.size();
+        zeg(naam + ": " + std::to_string(t.ingangen) + (t.ingangen == 1 ? " ingang, " : " ingangen, ") +
+            (n == 0 ? "geen bevindingen." : std::to_string(n) + (n == 1 ? " bevinding." : " bevindingen.")));
+        return n == 0 ? 0 : 1;
+    } catch (const Bestandsfout& fout) {
+        schrijf(stderr, std::string("omzetten: ") + fout.what() + "\n");
+    } catch (const std::bad_alloc&) {
+        schrijf(stderr, "omzetten: de conversietabel " + naam + " past niet in het geheugen.\n");
+    }
+    return 1;
+}
+
+}  // namespace
+
+int controleertabellen(const std::filesystem::path& map, bool bv, bool ez) {
+    bool uitvoerfout = false;
+    int status = 0;
+    if (bv) status |= controleereen(map / tabelbestandbv, capaciteitbv, uitvoerfout);
+    if (ez) status |= controleereen(map / tabelbestandez, capaciteitez, uitvoerfout);
+    if (std::fflush(stdout) != 0 || uitvoerfout) {
+        schrijf(stderr, "omzetten: kan niet naar standaarduitvoer schrijven: " + foutreden(errno ? errno : EIO) + "\n");
+        return 1;
+    }
+    return status;
+}
