@@ -87,21 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
     if (grootte == 0) return 0;
     static const Tijdelijkemap map;
     map.leeg();
-    const bool bv = (data[0] & 1) == 0;
-    const bool lang = (data[0] & 2) != 0;
-    const bool blok = (data[0] & 4) != 0 && grootte > 1;
-    const std::size_t afstand = blok ? 1 + 17 * std::size_t{data[1]} : 0;
-    const std::size_t kop = blok ? 2 : 1;
-    const auto delen = model::delen(data + kop, grootte - kop, 2);
-    const std::string_view tabel = delen[0];
-    std::string invoer;
-    if (blok) {
-        std::size_t vulling = (std::size_t{1} << 20) - afstand;
-        for (; vulling > 32002; vulling -= 32002) invoer += std::string(32000, 'f') + "\r\n";
-        if (vulling > 0) invoer += std::string(vulling - 1, 'g') + "\n";
-    }
-    if (lang) invoer += std::string(32760, 'x');
-    invoer += delen[1];
+    const model::Omzetgeval geval = model::omzetgeval(data, grootte);
+    const bool bv = geval.bv;
+    const std::string_view tabel = geval.tabel;
+    const std::string& invoer = geval.invoer;
 
     model::schrijf(map.pad() / tabelbestandbv, bv ? tabel : std::string_view());
     model::schrijf(map.pad() / tabelbestandez, bv ? std::string_view() : tabel);

@@ -10,11 +10,17 @@ namespace {
 
 constexpr std::string_view kop = "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n";
 
-// A text field in double quotes, a quote in it doubled, cut to
-// verslagtekens characters and then followed by the code page's "…".
+// A text field cut to verslagtekens characters and then followed by the
+// code page's "…"; in double quotes, a quote in it doubled, where it holds
+// what would end the field otherwise.
 void veld(std::string_view tekst, std::string& uit) {
     const bool afgekapt = tekst.size() > verslagtekens;
     if (afgekapt) tekst = tekst.substr(0, verslagtekens);
+    if (tekst.find_first_of(";\"\r\n") == std::string_view::npos) {
+        uit.append(tekst);
+        if (afgekapt) uit += '\x85';
+        return;
+    }
     uit += '"';
     for (const char* p = tekst.data(), *e = p + tekst.size(); p < e;) {
         const char* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(e - p)));

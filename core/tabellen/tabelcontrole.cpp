@@ -145,7 +145,8 @@ Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
         if (puntkommas.empty()) {
             const bool leeg = c == 1 || (c == 2 && regel[0] == '\r');
             if (!leeg)
-                b.push_back({regelnummer, "geen \";\" in deze regel, dus geen ingang: " + toon(regel.substr(0, c - 1)) +
+                b.push_back({regelnummer, "geen \";\" in deze regel, dus geen ingang: " +
+                                              toon(regel.substr(0, c - (c >= 2 && regel[c - 2] == '\r' ? 2 : 1))) +
                                               " wordt overgeslagen."});
             continue;
         }
@@ -179,7 +180,8 @@ Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
     }
     if (begin < bytes.size())
         b.push_back({regelnummer + 1, std::to_string(bytes.size() - begin) +
-                                          " tekens na de laatste LF, zonder LF erna: ze worden overgeslagen: " +
+                                          (bytes.size() - begin == 1 ? " teken" : " tekens") +
+                                          " na de laatste LF worden overgeslagen (er volgt geen LF meer): " +
                                           toon(bytes.substr(begin)) + "."});
     if (teveel)
         b.push_back({eersteteveel, "vanaf hier " + std::to_string(teveel) +

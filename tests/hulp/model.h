@@ -105,4 +105,49 @@ inline std::vector<std::string_view> delen(const std::uint8_t* data, std::size_t
     return uit;
 }
 
+// The table line (from 1) of each of the first `capaciteit` entries.
+inline std::vector<long long> tabelregels(std::string_view bytes, std::size_t capaciteit) {
+    std::vector<long long> uit;
+    long long regel = 1;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n') continue;
+        for (std::size_t j = begin; j < i; ++j)
+            if (bytes[j] == ';' && uit.size() < capaciteit) uit.push_back(regel);
+        ++regel;
+        begin = i + 1;
+    }
+    return uit;
+}
+
+// What a fuzz input of fuzz_omzetting stands for: a flag byte (bit 0: the
+// EZ table; bit 1: the input begins with 32760 extra 'x', so lines reach the
+// overflow bound of `bevat`; bit 2: the next byte d puts 1 + 17 d bytes of
+// the input past the run's first 1 MiB block, after filler lines), then the
+// table file, "\n--8<--\n", and the input file.
+struct Omzetgeval {
+    bool bv = true;
+    std::string_view tabel;
+    std::string invoer;
+};
+inline Omzetgeval omzetgeval(const std::uint8_t* data, std::size_t grootte) {
+    Omzetgeval g;
+    if (grootte == 0) return g;
+    g.bv = (data[0] & 1) == 0;
+    const bool lang = (data[0] & 2) != 0;
+    const bool blok = (data[0] & 4) != 0 && grootte > 1;
+    const std::size_t afstand = blok ? 1 + 17 * std::size_t{data[1]} : 0;
+    const std::size_t kop = blok ? 2 : 1;
+    const auto d = delen(data + kop, grootte - kop, 2);
+    g.tabel = d[0];
+    if (blok) {
+        std::size_t vulling = (std::size_t{1} << 20) - afstand;
+        for (; vulling > 32002; vulling -= 32002) g.invoer += std::string(32000, 'f') + "\r\n";
+        if (vulling > 0) g.invoer += std::string(vulling - 1, 'g') + "\n";
+    }
+    if (lang) g.invoer += std::string(32760, 'x');
+    g.invoer += d[1];
+    return g;
+}
+
 }  // namespace model

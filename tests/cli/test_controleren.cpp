@@ -1,0 +1,195 @@
+// Checking what happened: omzetten --controleer on one small table file per
+// finding, and omzetten --verslag end to end, its failures included. The
+// real executable on real files.
+#include "tests/cli/omzettenstarten.h"
+#include "tests/gevalnaam.h"
+#include "tests/tijdelijkemap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utf8(const fs::path& pad) {
+    const std::u8string u = pad.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+struct Controle {
+    const char* naam;
+    std::string tabel;  // convtabelbv.csv
+    std::string regel;  // a line the check prints, after the file's name
+};
+void PrintTo(const Controle& c, std::ostream* os) { *os << c.naam; }
+
+std::string genummerd(int n) {
+    std::string s;
+    for (int k = 1; k <= n; ++k) s += "k" + std::to_string(10000 + k) + ";x\r\n";
+    return s;
+}
+
+class Controleer : public ::testing::TestWithParam<Controle> {
+protected:
+    Tijdelijkemap map;
+    std::string bv = utf8(map / "convtabelbv.csv");
+};
+
+TEST_P(Controleer, MeldtDeBevinding) {
+    const Controle& c = GetParam();
+    schrijfbestand(map / "convtabelbv.csv", c.tabel);
+    const auto u = voeruit(map.pad(), OMZETTEN, {"--controleer", "--soort", "bv", "--tabellen", utf8(map.pad())}).value();
+    EXPECT_EQ(u.status, 1) << u.uit;
+    EXPECT_NE(u.uit.find("\"" + bv + "\", " + c.regel + "\n"), std::string::npos) << u.uit;
+    EXPECT_EQ(u.fout, "");
+    // Only the table asked for, never written, the other never created.
+    EXPECT_EQ(leesbestand(map / "convtabelbv.csv"), c.tabel);
+    EXPECT_EQ(map.namen(), std::vector<std::string>{"convtabelbv.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Controleer,
+    ::testing::Values(
+        Controle{"geblokkeerd", "Kas;Kasmiddelen\r\nKasboek;Boek\r\n",
+                 "regel 2: ingang 2 \"Kasboek\" \u2192 \"Boek\" wordt nooit gekozen: de oude tekst \"Kas\" van "
+                 "ingang 1 (regel 1) staat erin en gaat altijd voor."},
+        Controle{"dubbel", "Kas;A\r\nBank;B\r\nKas;C\r\n",
+                 "regel 3: ingang 3 \"Kas\" \u2192 \"C\": dezelfde oude tekst staat al in ingang 1 (regel 1); "
+                 "deze ingang wordt nooit gekozen."},
+        Controle{"losself", "1000;1000 BV\r\nabc;xyz\n",
+                 "regel 2: eindigt op een LF zonder CR ervoor: het laatste teken valt weg, de nieuwe tekst \"xyz\" "
+                 "wordt \"xy\"."},
+        Controle{"tweepuntkommas", "a;b;c\r\n",
+                 "regel 1: 2 keer \";\" in deze regel: elke \";\" maakt een ingang: \"a\" \u2192 \"b;c\", "
+                 "\"a;b\" \u2192 \"c\"."},
+        Controle{"geenpuntkomma", "1000;x\r\n\r\nzonder\r\n",
+                 "regel 3: geen \";\" in deze regel, dus geen ingang: \"zonder\" wordt overgeslagen."},
+        Controle{"staart", "a;b\r\nstaart",
+                 "regel 2: 6 tekens na de laatste LF worden overgeslagen (er volgt geen LF meer): \"staart\"."},
+        Controle{"capaciteit", genummerd(2001),
+                 "regel 2000: vanaf hier 2 ingangen voorbij de 1999 waarvoor plaats is: die worden weggelaten."},
+        Controle{"spatie", "1000;x\r\n Bank ;Bank\r\n",
+                 "regel 2: ingang 2: de oude tekst \" Bank \" begint en eindigt met een spatie; die moet dan ook "
+                 "in de regel staan."},
+        Controle{"crinoud", "a\rb;x\r\n",
+                 "regel 1: ingang 1: de oude tekst \"a<CR>b\" bevat een CR; die moet dan ook in de regel staan."},
+        Controle{"leegoud", "1000;x\r\n;leeg\r\n",
+                 "regel 2: ingang 2 \"\" \u2192 \"leeg\": de oude tekst is leeg. Deze ingang verandert niets, en geen "
+                 "ingang erna wordt nog gekozen: een lege tekst staat in elke regel."},
+        Controle{"naleegoud", ";leeg\r\nKas;x\r\n",
+                 "regel 2: ingang 2 \"Kas\" \u2192 \"x\" wordt nooit gekozen: de lege oude tekst van ingang 1 "
+                 "(regel 1) gaat altijd voor."},
+        Controle{"hogebytes", "caf\xe9;\x80 5\r\ncaf\xe9s;x\r\n",
+                 "regel 2: ingang 2 \"caf\u00e9s\" \u2192 \"x\" wordt nooit gekozen: de oude tekst \"caf\u00e9\" van "
+                 "ingang 1 (regel 1) staat erin en gaat altijd voor."}),
+    Gevalnaam{});
+
+struct Opdracht : ::testing::Test {
+    Tijdelijkemap map;
+    std::string dir = utf8(map.pad());
+    std::string pad(const std::string& naam) const { return utf8(map / naam); }
+};
+
+TEST_F(Opdracht, SchoneTabellenEnOntbrekende) {
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\nKas;Kasmiddelen\r\n");
+    auto u = voeruit(map.pad(), OMZETTEN, {"--controleer", "--soort=bv", "--tabellen=" + dir}).value();
+    EXPECT_EQ(u.status, 0) << u.uit;
+    EXPECT_EQ(u.uit, "\"" + pad("convtabelbv.csv") + "\": 2 ingangen, geen bevindingen.\n");
+    // Both tables without --soort; the missing one is said, not made.
+    u = voeruit(map.pad(), OMZETTEN, {"--controleer", "--tabellen", dir}).value();
+    EXPECT_EQ(u.status, 1);
+    EXPECT_NE(u.uit.find("\"" + pad("convtabelez.csv") + "\": ontbreekt."), std::string::npos) << u.uit;
+    EXPECT_FALSE(fs::exists(map / "convtabelez.csv"));
+}
+
+TEST_F(Opdracht, Gebruiksfouten) {
+    schrijfbestand(map / "a.csv", "1000\r\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--controleer", pad("a.csv")},
+             {"--controleer", "--verslag", pad("v.csv")},
+             {"--verslag"},
+             {"--verslag=", pad("a.csv")},
+             {"--verslag", pad("a.csv"), pad("a.csv")},
+             {"--verslag", pad("a OMGEZET.csv"), pad("a.csv")}}) {
+        const auto u = voeruit(map.pad(), OMZETTEN, args).value();
+        EXPECT_EQ(u.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_EQ(u.fout.rfind("omzetten: ", 0), 0u) << u.fout;
+    }
+    EXPECT_EQ(leesbestand(map / "a.csv"), "1000\r\n");
+    EXPECT_EQ(map.namen(), std::vector<std::string>{"a.csv"});
+}
+
+// Two inputs, one of which fails (a line too long to compare): the report
+// holds the rows of the other, the totals say it per input in Dutch, and
+// the table lines no line used are named.
+TEST_F(Opdracht, VerslagVanEenReeks) {
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\nKas;\"Kas\"middelen\r\nnooit;x\r\n");
+    schrijfbestand(map / "convtabelez.csv", "");
+    schrijfbestand(map / "a.csv", "1000;Kas\r\n2000;Bank\r\n\"Kas\";3\n");
+    schrijfbestand(map / "b.csv", "1000\r\n");
+    schrijfbestand(map / "lang.csv", "1000\r\n" + std::string(40000, 'x') + "\r\n");
+    const auto u = voeruit(map.pad(), OMZETTEN,
+                           {"--tabellen", dir, "--verslag", pad("verslag.csv"), pad("a.csv"), pad("lang.csv"),
+                            pad("b.csv")})
+                       .value();
+    EXPECT_EQ(u.status, 1) << u.fout;
+    EXPECT_EQ(leesbestand(map / "verslag.csv"),
+              "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n" +
+                  pad("a.csv") + ";1;1;1000;1000 BV;\"1000;Kas\"\r\n" +
+                  pad("a.csv") + ";2;;;;\"2000;Bank\"\r\n" +
+                  pad("a.csv") + ";3;2;Kas;\"\"\"Kas\"\"middelen\";\"\"\"Kas\"\";3\"\r\n" +
+                  pad("b.csv") + ";1;1;1000;1000 BV;1000\r\n");
+    EXPECT_NE(u.fout.find("omzetten: \"" + pad("a.csv") + "\": 3 regels: 2 omgezet, 1 ongewijzigd\n"),
+              std::string::npos) << u.fout;
+    EXPECT_NE(u.fout.find("omzetten: \"" + pad("b.csv") + "\": 1 regel: 1 omgezet, 0 ongewijzigd\n"),
+              std::string::npos) << u.fout;
+    EXPECT_EQ(u.fout.find("\"" + pad("lang.csv") + "\": "), std::string::npos) << u.fout;
+    EXPECT_NE(u.fout.find("omzetten: \"" + utf8(map / "convtabelbv.csv") +
+                          "\": 1 tabelregel is door geen enkele regel gebruikt: 3\n"),
+              std::string::npos) << u.fout;
+    EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+}
+
+// A report that cannot be made or written is an error naming it; the
+// conversions are made all the same, and no temporary file is left.
+TEST_F(Opdracht, VerslagInEenMapDieErNietIs) {
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\n");
+    schrijfbestand(map / "convtabelez.csv", "");
+    schrijfbestand(map / "a.csv", "1000\r\n");
+    const std::string verslag = pad("weg") + "/verslag.csv";
+    const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", verslag, pad("a.csv")}).value();
+    EXPECT_EQ(u.status, 1);
+    EXPECT_EQ(u.uit, pad("a OMGEZET.csv") + "\n");
+    EXPECT_EQ(leesbestand(map / "a OMGEZET.csv"), "1000 BV\r\n");
+    EXPECT_NE(u.fout.find("verslag.csv\" kan niet worden aangemaakt"), std::string::npos) << u.fout;
+    EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+}
+
+#ifndef _WIN32
+// A file size limit that the copies stay under and the report does not.
+TEST_F(Opdracht, VerslagBijEenVolleSchijf) {
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\n");
+    schrijfbestand(map / "convtabelez.csv", "");
+    std::string invoer, verwacht;
+    for (int r = 0; invoer.size() < 20000; ++r) {
+        invoer += "1000;regel " + std::string(static_cast<std::size_t>(r % 20), 'r') + "\r\n";
+        verwacht += "1000 BV;regel " + std::string(static_cast<std::size_t>(r % 20), 'r') + "\r\n";
+    }
+    schrijfbestand(map / "a.csv", invoer);
+    schrijfbestand(map / "verslag.csv", "ouder verslag\r\n");
+    const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", pad("verslag.csv"), pad("a.csv")},
+                           Kindopties::metgrens(40000))
+                       .value();
+    EXPECT_EQ(u.status, 1);
+    EXPECT_EQ(u.uit, pad("a OMGEZET.csv") + "\n");
+    EXPECT_EQ(leesbestand(map / "a OMGEZET.csv"), verwacht);
+    EXPECT_NE(u.fout.find("\"" + pad("verslag.csv") + "\" kan niet worden geschreven: het bestand wordt te groot"),
+              std::string::npos) << u.fout;
+    EXPECT_EQ(leesbestand(map / "verslag.csv"), "ouder verslag\r\n");
+    EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+}
+#endif
+
+}  // namespace

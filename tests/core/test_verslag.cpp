@@ -1,0 +1,187 @@
+// The report of a run against the plain line-by-line model: on the fuzz
+// seeds, and on a large file matched and rewritten by the run's threads,
+// which must give the same rows as one thread.
+#include "core/converteer.h"
+#include "core/functies.h"
+#include "core/laadtabellen.h"
+#include "core/verslag.h"
+#include "core/werkploeg.h"
+#include "fuzz/model.h"
+
+#include "tests/opnamescherm.h"
+#include "tests/tijdelijkemap.h"
+#ifndef _WIN32
+#include "tests/kindproces.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kop = "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n";
+
+// A field as the report is read: cut to 200 characters and "…" (0x85), in
+// quotes with quotes doubled where it holds ";", a quote, CR or LF.
+std::string veld(std::string t) {
+    if (t.size() > 200) t = t.substr(0, 200) + "\x85";
+    if (t.find_first_of(";\"\r\n") == std::string::npos) return t;
+    std::string uit = "\"";
+    for (const char c : t) uit += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return uit + "\"";
+}
+
+// The rows the plain ordered loop over `bevat` gives, or nullopt when it
+// overflows on some line (the run then fails and leaves no rows).
+std::optional<std::string> modelrijen(const std::string& bestand, const std::string& tabel, std::size_t capaciteit,
+                                      std::string_view invoer) {
+    const model::Tabel t = model::leestabel(tabel, capaciteit);
+    const std::vector<long long> regels = model::tabelregels(tabel, capaciteit);
+    std::string uit;
+    long long nummer = 0;
+    std::string_view vorige;  // the seeds' filler repeats its lines
+    std::string vorigerij;
+    while (!invoer.empty()) {
+        const std::size_t lf = invoer.find('\n');
+        const std::string_view regel = invoer.substr(0, lf == std::string_view::npos ? invoer.size() : lf + 1);
+        invoer.remove_prefix(regel.size());
+        ++nummer;
+        std::string rij = ";";
+        if (regel == vorige) {
+            uit += veld(bestand) + ";" + std::to_string(nummer) + vorigerij;
+            continue;
+        }
+        std::size_t k = 0;
+        try {
+            while (k < t.ingangen.size() && !bevat(regel, t.ingangen[k].first)) ++k;
+        } catch (const BevatOverloop&) {
+            return std::nullopt;
+        }
+        if (k < t.ingangen.size() && !t.ingangen[k].first.empty())
+            rij += std::to_string(regels[k]) + ";" + veld(t.ingangen[k].first) + ";" + veld(t.ingangen[k].second) + ";";
+        else
+            rij += ";;;";
+        std::string tekst(regel);
+        if (!tekst.empty() && tekst.back() == '\n') tekst.pop_back();
+        if (!tekst.empty() && tekst.back() == '\r') tekst.pop_back();
+        rij += veld(tekst) + "\r\n";
+        uit += veld(bestand) + ";" + std::to_string(nummer) + rij;
+        vorige = regel;
+        vorigerij = rij;
+    }
+    return uit;
+}
+
+struct Verslagrun : ::testing::Test {
+    Tijdelijkemap map;
+    fs::path verslagpad = map / "verslag.csv";
+
+    // Converts `invoer` with `tabel` as the BV or EZ table file; returns
+    // the report, or "fout: " and the run's error.
+    std::string zetom(bool bv, std::string_view tabel, const std::string& invoer) {
+        schrijfbestand(map / tabelbestandbv, bv ? std::string(tabel) : "");
+        schrijfbestand(map / tabelbestandez, bv ? "" : std::string(tabel));
+        auto store = std::make_unique<Declaraties>();
+        laadtabellen(map.pad(), *store);
+        schrijfbestand(map / "mapping.csv", invoer);
+        Opnamescherm scherm;
+        scherm.bv = bv;
+        scherm.pad = (map / "mapping.csv").string();
+        std::string fout;
+        {
+            Verslag verslag(verslagpad);
+            try {
+                converteer(scherm, *store, &verslag);
+            } catch (const Conversiefout& f) {
+                fout = std::string("fout: ") + f.what();
+            }
+            EXPECT_EQ(verslag.fout(), "");
+            verslag.voltooi();
+            if (fout.empty()) {
+                EXPECT_EQ(verslag.bestanden.size(), 1u);
+            } else {
+                EXPECT_TRUE(verslag.bestanden.empty());
+            }
+        }
+        const std::string rapport = leesbestand(verslagpad);
+        EXPECT_EQ(rapport.substr(0, kop.size()), kop);
+        return fout.empty() ? rapport.substr(kop.size()) : fout + (rapport == kop ? "" : " (met rijen)");
+    }
+};
+
+TEST_F(Verslagrun, ZaadjesZoalsHetModel) {
+    const fs::path zaden = fs::path(MAPPING_BRON) / "fuzz" / "corpus" / "omzetting";
+    if (!fs::exists(zaden)) GTEST_SKIP() << "geen zaadjes in " << zaden;
+    int gevallen = 0;
+    for (const auto& e : fs::directory_iterator(zaden)) {
+        const std::string bytes = leesbestand(e.path());
+        const auto geval = model::omzetgeval(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        if (bytes.empty()) continue;
+        ++gevallen;
+        const auto verwacht = modelrijen((map / "mapping.csv").string(), std::string(geval.tabel),
+                                         geval.bv ? capaciteitbv : capaciteitez, geval.invoer);
+        const std::string rijen = zetom(geval.bv, geval.tabel, geval.invoer);
+        if (verwacht) {
+            EXPECT_EQ(rijen, *verwacht) << e.path().filename();
+        } else {
+            EXPECT_EQ(rijen.rfind("fout: Regel ", 0), 0u) << e.path().filename();
+            EXPECT_EQ(rijen.find("(met rijen)"), std::string::npos) << e.path().filename();
+        }
+        EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+    }
+    EXPECT_GT(gevallen, 5);
+}
+
+// Lines full of account numbers and amounts, over many 1 MiB blocks: one
+// in ten rewritten, a stretch where every line is (with a long new text, so
+// that the rows of a part outgrow what a thread holds), quotes, lines longer
+// than a row shows, an empty old text late in the table, a CR alone, and a
+// last line without its line feed.
+TEST_F(Verslagrun, DradenGevenDezelfdeRijen) {
+    std::string tabel = "1000;1000 Kas\r\n\"Bank\";Bank NL\r\n4410;4410.20 " + std::string(300, 'h') + "\r\n";
+    for (int k = 0; k < 40; ++k) tabel += "Crediteur " + std::to_string(7000 + k) + ";Crediteuren\r\n";
+    tabel += ";leeg\r\nnooit;x\r\n";
+    std::string invoer;
+    for (int r = 0; invoer.size() < (std::size_t{9} << 20); ++r) {
+        const std::string bedrag = std::to_string(r % 9973) + "," + std::to_string(r % 89);
+        if (r % 10 == 0) invoer += "1000;\"Kas " + std::to_string(r) + "\";" + bedrag + "\r\n";
+        else if (r % 97 == 0) invoer += "\"Bank\";" + std::string(250, 'b') + "\r\n";
+        else if (r % 101 == 0) invoer += "Crediteur " + std::to_string(7000 + r % 40) + "\r";
+        else if (r > 60000 && r < 100000) invoer += "4410\r\n";
+        else invoer += "8553294;\"2024-03-12\";\"" + bedrag + "\";\"Lonen en salarissen\"\r\n";
+    }
+    invoer += "1000 zonder einde";
+    const auto verwacht = modelrijen((map / "mapping.csv").string(), tabel, capaciteitbv, invoer);
+    ASSERT_TRUE(verwacht);
+    const std::string metdraden = zetom(true, tabel, invoer);
+    EXPECT_TRUE(metdraden == *verwacht) << "met draden wijkt af van het model";
+#ifndef _WIN32
+    // After fork the parts of each stretch are done on one thread.
+    if (Werkploeg::gedeeld().grootte() < 2) GTEST_SKIP() << "één processorkern";
+    const auto eendraad = inkind([&] { return zetom(true, tabel, invoer); }, Kindopties{});
+    ASSERT_TRUE(eendraad);
+    EXPECT_TRUE(*eendraad == metdraden) << "één draad wijkt af van meer draden";
+#endif
+}
+
+// A table without entries passes blocks on unseen; each line still gets its row.
+TEST_F(Verslagrun, ZonderIngangen) {
+    std::string invoer;
+    for (int r = 0; invoer.size() < (std::size_t{3} << 20); ++r) invoer += std::string(static_cast<std::size_t>(r % 400), 'x') + "\r\n";
+    invoer += "laatste";
+    const auto verwacht = modelrijen((map / "mapping.csv").string(), "", capaciteitbv, invoer);
+    ASSERT_TRUE(verwacht);
+    EXPECT_TRUE(zetom(true, "", invoer) == *verwacht);
+}
+
+TEST(Verslagtekst, Samenvatting) {
+    EXPECT_EQ(samenvatting({"a", 1, 1}), "1 regel: 1 omgezet, 0 ongewijzigd");
+    EXPECT_EQ(samenvatting({"a", 0, 0}), "0 regels: 0 omgezet, 0 ongewijzigd");
+    EXPECT_EQ(samenvatting({"a", 12, 5}), "12 regels: 5 omgezet, 7 ongewijzigd");
+}
+
+}  // namespace
