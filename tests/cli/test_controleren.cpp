@@ -1,9 +1,9 @@
 // Checking what happened: omzetten --controleer on one small table file per
 // finding, and omzetten --verslag end to end, its failures included. The
 // real executable on real files.
-#include "tests/cli/omzettenstarten.h"
-#include "tests/gevalnaam.h"
-#include "tests/tijdelijkemap.h"
+#include "omzettenstarten.h"
+#include "gevalnaam.h"
+#include "tijdelijkemap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The report of a run against the plain line-by-line model: on the fuzz
 // seeds, and on a large file matched and rewritten by the run's threads,
 // which must give the same rows as one thread.
-#include "core/converteer.h"
-#include "core/functies.h"
-#include "core/laadtabellen.h"
-#include "core/verslag.h"
-#include "core/werkploeg.h"
-#include "fuzz/model.h"
+#include "converteer.h"
+#include "bevat.h"
+#include "laadtabellen.h"
+#include "verslag.h"
+#include "werkploeg.h"
+#include "model.h"
 
-#include "tests/opnamescherm.h"
-#include "tests/tijdelijkemap.h"
+#include "opnamescherm.h"
+#include "tijdelijkemap.h"
 #ifndef _WIN32
-#include "tests/kindproces.h"
+#include "kindproces.h"
 #endif
 
 #include <gtest/gtest.h>
