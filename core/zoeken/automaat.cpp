@@ -466,6 +466,7 @@ void Automaat::zoekdicht(std::string_view regels, std::vector<Regeltreffer>& tre
     Regelkeuze keuze(regels, treffers);
     for (std::size_t j = 0; j < stukken; ++j)
         for (const auto& [positie, nummer] : gebeurtenissen[j]) keuze.meld(grens[j] + positie, nummer);
+    keuze.sluit();
 }
 
 void Automaat::zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const {
@@ -480,4 +481,5 @@ void Automaat::zoekregels(std::string_view regels, std::vector<Regeltreffer>& tr
         s = stap(s, static_cast<unsigned char>(regels[i]));
         if (const int b = knopen_[s].beste) keuze.meld(i, b);
     }
+    keuze.sluit();
 }

@@ -30,10 +30,12 @@ bool allekort(std::string_view regels);
 // Takes the entries a search meets, by position in the stretch and in
 // increasing order of position, and appends each line met with the lowest
 // of its entries. Finding the lines costs one pass over the stretch in all.
+// A search that ends well calls sluit() for the last line; nothing is
+// appended when it is left otherwise (by an exception, or given up), as
+// appending may run out of memory, which a destructor cannot report.
 class Regelkeuze {
 public:
     Regelkeuze(std::string_view regels, std::vector<Regeltreffer>& uit) : regels_(regels), uit_(uit) {}
-    ~Regelkeuze() { sluit(); }
     Regelkeuze(const Regelkeuze&) = delete;
     Regelkeuze& operator=(const Regelkeuze&) = delete;
 

@@ -443,6 +443,7 @@ bool Tabelfilter::scan(std::string_view regels, std::vector<Regeltreffer>& treff
             vanaf(i);
             if (op) return false;
         }
+    keuze.sluit();
     return true;
 }
 
