@@ -367,11 +367,11 @@ Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, const Gezi
 }
 
 Uitvoerbestand::~Uitvoerbestand() {
-    if (!voltooid_) ruimop();
+    if (!voltooid_) verwijder();
 }
 
-std::string Uitvoerbestand::ruimop() {
-    if (voltooid_ || opgeruimd_) return {};
+int Uitvoerbestand::verwijder() noexcept {
+    if (voltooid_ || opgeruimd_) return 0;
     opgeruimd_ = true;
     sync_.reset();  // before the file it works on is closed
     if (f_) std::fclose(f_);
@@ -379,12 +379,17 @@ std::string Uitvoerbestand::ruimop() {
     std::error_code ec;
     const bool weg = fs::remove(tijdelijk_, ec) || !ec;
     vergeet();
-    if (weg) return {};
-    return "het tijdelijke bestand " + getoond(tijdelijk_) + " blijft staan; verwijderen lukt niet: " +
-           foutreden(foutvan(ec));
+    return weg ? 0 : foutvan(ec);
 }
 
-void Uitvoerbestand::vergeet() {
+std::string Uitvoerbestand::ruimop() {
+    const int fout = verwijder();
+    if (fout == 0) return {};
+    return "het tijdelijke bestand " + getoond(tijdelijk_) + " blijft staan; verwijderen lukt niet: " +
+           foutreden(fout);
+}
+
+void Uitvoerbestand::vergeet() noexcept {
 #ifndef _WIN32
     if (gemeld_) vergeettijdelijk();
 #endif

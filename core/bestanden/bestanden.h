@@ -122,7 +122,10 @@ public:
 private:
     [[noreturn]] void gooi(const char* wat, int fout);
     // Its temporary file is gone or in place: no longer the handler's.
-    void vergeet();
+    void vergeet() noexcept;
+    // What ruimop() does, without a message: the errno when the temporary
+    // file stays, else 0. Allocates nothing, so the destructor can call it.
+    int verwijder() noexcept;
     // Starts writing out what is not yet under way, without waiting.
     void biedaan();
 

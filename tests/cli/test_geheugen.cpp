@@ -116,4 +116,42 @@ TEST_P(Geheugen, OmgezetOfNetjesGeweigerd) {
 
 INSTANTIATE_TEST_SUITE_P(Gevallen, Geheugen, ::testing::ValuesIn(gevallen), Gevalnaam{});
 
+// Every line matches, so the lists of changed lines grow with each stretch:
+// at any limit the run converts or ends the file with the Dutch message,
+// never an abort (as when a destructor's append ran out of memory).
+TEST(Geheugengrens, ElkeGrensOmgezetOfNetjesGeweigerd) {
+    if (metsanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+    Tijdelijkemap map;
+    std::filesystem::create_directory(map / "tabellen");
+    schrijfbestand(map / "tabellen" / "convtabelbv.csv", "abc;xyz\r\n");
+    schrijfbestand(map / "tabellen" / "convtabelez.csv", "");
+    std::string invoer, verwacht;
+    for (int i = 1; i <= 300'000; ++i) {
+        const std::string nummer = "regel " + std::to_string(i) + " ";
+        invoer += nummer + "abc\r\n";
+        verwacht += nummer + "xyz\r\n";
+    }
+    const auto in = map / "in.csv";
+    const auto uit = map / "in OMGEZET.csv";
+    schrijfbestand(in, invoer);
+    for (rlim_t grens = 10 * mib; grens <= 80 * mib; grens += 5 * mib) {
+        schrijfbestand(uit, ouder);
+        Kindopties opties;
+        opties.maxgeheugen = grens;
+        const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", (map / "tabellen").string(), in.string()}, opties);
+        ASSERT_TRUE(u);
+        SCOPED_TRACE("grens " + std::to_string(grens / mib) + " MiB: " + u->fout);
+        EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+        if (u->status == 0) {
+            EXPECT_EQ(leesbestand(uit), verwacht);
+        } else {
+            EXPECT_EQ(u->status, 1);
+            EXPECT_EQ(u->fout, "omzetten: Het bestand \"" + in.string() +
+                                   "\" kan niet worden omgezet: er is niet genoeg geheugen vrij. Er is niets "
+                                   "geschreven.\n");
+            EXPECT_EQ(leesbestand(uit), ouder);
+        }
+    }
+}
+
 }  // namespace
