@@ -1,18 +1,54 @@
 #include "werkploeg.h"
 
+#include "processoren.h"
+
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 #ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
 Werkploeg& Werkploeg::gedeeld() {
     // Never destroyed: its threads wait until the process ends, and no
     // destructor at exit has to stop them.
-    static Werkploeg* ploeg = new Werkploeg(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, maxgrootte));
+    static Werkploeg* ploeg = new Werkploeg(std::clamp<std::size_t>(bruikbareprocessoren(), 1, maxgrootte));
     return *ploeg;
 }
+
+namespace {
+
+#ifndef _WIN32
+// While it lives, the calling thread blocks every signal that comes from
+// outside, so that the threads it starts inherit that: a signal's handler
+// then runs on the thread that began the work, which the handlers count on.
+// Signals of a fault (a bad address, say) stay as they are: they belong to
+// the thread that causes them.
+class Signalenbuiten {
+public:
+    Signalenbuiten() {
+        sigset_t alle;
+        sigfillset(&alle);
+        for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&alle, s);
+        pthread_sigmask(SIG_BLOCK, &alle, &oud_);
+    }
+    ~Signalenbuiten() { pthread_sigmask(SIG_SETMASK, &oud_, nullptr); }
+    Signalenbuiten(const Signalenbuiten&) = delete;
+    Signalenbuiten& operator=(const Signalenbuiten&) = delete;
+
+private:
+    sigset_t oud_;
+};
+#else
+// Windows has no signals to steer: its console handler runs on a thread of
+// its own anyway.
+struct Signalenbuiten {};
+#endif
+
+}  // namespace
 
 Werkploeg::Werkploeg(std::size_t grootte) : grootte_(std::clamp<std::size_t>(grootte, 1, maxgrootte)) {}
 
@@ -57,9 +93,12 @@ bool Werkploeg::metdraden() {
 #ifndef _WIN32
         eigenaar_ = getpid();
 #endif
+        [[maybe_unused]] const Signalenbuiten zonder{};
         try {
+            draden_.reserve(grootte_ - 1);
             for (std::size_t i = 1; i < grootte_; ++i) draden_.emplace_back([this] { werk(); });
         } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
         }
     }
     return !draden_.empty();

@@ -16,9 +16,10 @@ public:
     // thread included.
     static constexpr std::size_t maxgrootte = 8;
 
-    // The process's one ploeg, sized to the processor (1 on a machine with
-    // one core, and then no thread is started). Its threads start at the
-    // first piece of work with more than one part.
+    // The process's one ploeg, sized to the processors the process may use
+    // (1 with one, and then no thread is started). Its threads start at the
+    // first piece of work with more than one part, and take no signals
+    // from outside: those go to the thread that gave the work.
     static Werkploeg& gedeeld();
 
     explicit Werkploeg(std::size_t grootte);

@@ -1,7 +1,14 @@
 #include "werkploeg.h"
 
+#include "processoren.h"
+#include "tijdelijkemap.h"
+
 #ifndef _WIN32
 #include "kindproces.h"
+#endif
+#ifdef __linux__
+#include <sched.h>
+#include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -9,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -98,5 +107,96 @@ TEST(Werkploeg, NaForkZonderDraden) {
     EXPECT_EQ(*r, "4");
 }
 #endif
+
+#ifdef __linux__
+// The threads of this process, as the kernel lists them.
+std::vector<long> taken() {
+    std::vector<long> uit;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        uit.push_back(std::atol(e.path().filename().c_str()));
+    return uit;
+}
+
+// Limited to fewer processors than the machine has (as taskset does), the
+// shared ploeg starts no more threads than those, the calling one included.
+TEST(Werkploeg, NietMeerDradenDanToegestaneProcessoren) {
+    cpu_set_t toegestaan;
+    ASSERT_EQ(sched_getaffinity(0, sizeof toegestaan, &toegestaan), 0);
+    if (CPU_COUNT(&toegestaan) < 3) GTEST_SKIP() << "te weinig processoren om er minder toe te staan";
+    for (const int aantal : {1, 2}) {
+        const auto r = inkind(
+            [&] {
+                cpu_set_t enkele;
+                CPU_ZERO(&enkele);
+                for (int cpu = 0, gekozen = 0; gekozen < aantal; ++cpu)
+                    if (CPU_ISSET(cpu, &toegestaan)) CPU_SET(cpu, &enkele), ++gekozen;
+                if (sched_setaffinity(0, sizeof enkele, &enkele) != 0) return std::string("sched_setaffinity mislukt");
+                Werkploeg& ploeg = Werkploeg::gedeeld();
+                std::atomic<int> gedaan{0};
+                ploeg.voeruit(Werkploeg::maxgrootte, [&](std::size_t) { ++gedaan; });
+                return "grootte " + std::to_string(ploeg.grootte()) + ", draden " + std::to_string(taken().size());
+            },
+            Kindopties{});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(*r, "grootte " + std::to_string(aantal) + ", draden " + std::to_string(aantal));
+    }
+}
+
+// A signal from outside never runs its handler on a thread of the ploeg:
+// they block every one of them (their mask, as the kernel shows it).
+TEST(Werkploeg, DradenNemenGeenSignalenVanBuiten) {
+    Werkploeg ploeg(4);
+    // All four parts at once: each thread has begun its work, its start-up
+    // (which blocks every signal for a moment) behind it.
+    std::mutex m;
+    std::condition_variable erbij;
+    int bezig = 0;
+    ploeg.voeruit(4, [&](std::size_t) {
+        std::unique_lock<std::mutex> l(m);
+        ++bezig;
+        erbij.notify_all();
+        erbij.wait_for(l, std::chrono::seconds(30), [&] { return bezig == 4; });
+    });
+    ASSERT_EQ(bezig, 4);
+    const std::vector<long> alle = taken();
+    int bekeken = 0;
+    for (const long taak : alle) {
+        if (taak == getpid()) continue;
+        const std::string status = leesbestand("/proc/self/task/" + std::to_string(taak) + "/status");
+        const std::size_t p = status.find("\nSigBlk:");
+        ASSERT_NE(p, std::string::npos) << status;
+        const unsigned long long masker = std::strtoull(status.c_str() + p + 8, nullptr, 16);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPIPE})
+            EXPECT_TRUE(masker >> (s - 1) & 1) << "draad " << taak << ", signaal " << s;
+        EXPECT_FALSE(masker >> (SIGSEGV - 1) & 1) << "draad " << taak;
+        ++bekeken;
+    }
+    EXPECT_EQ(bekeken, 3);
+}
+#endif
+
+// A cgroup's CPU quota bounds the threads as well: the lowest quota from
+// the process's own folder up to the root, rounded up to whole processors.
+TEST(Werkploeg, CgroupquotumVanMapEnOuders) {
+    struct Geval {
+        const char* wortel;  // cpu.max in root, a, a/b; "" for no file
+        const char* a;
+        const char* b;
+        unsigned verwacht;
+    };
+    for (const Geval& g : {Geval{"", "", "", 0}, Geval{"max 100000\n", "", "max 100000\n", 0},
+                           Geval{"", "250000 100000\n", "", 3}, Geval{"200000 100000\n", "", "50000 100000\n", 1},
+                           Geval{"100000 100000\n", "800000 100000\n", "", 1},
+                           Geval{"max 100000\n", "400000 100000\n", "300001 100000\n", 4}}) {
+        Tijdelijkemap map;
+        const auto b = map / "a" / "b";
+        std::filesystem::create_directories(b);
+        const std::pair<std::filesystem::path, const char*> bestanden[] = {
+            {map.pad(), g.wortel}, {map / "a", g.a}, {b, g.b}};
+        for (const auto& [m, inhoud] : bestanden)
+            if (*inhoud) schrijfbestand(m / "cpu.max", inhoud);
+        EXPECT_EQ(cgroupquotum(b / "c", map.pad()), g.verwacht) << g.wortel << "|" << g.a << "|" << g.b;
+    }
+}
 
 }  // namespace
