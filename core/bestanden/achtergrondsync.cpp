@@ -9,6 +9,15 @@ struct Achtergrondsync::Ring {
     io_uring ring;
 };
 
+namespace {
+
+// A sync that the kernel did not carry out, whatever the disk holds: the
+// helper thread it needs could not start (a limit on processes, a pids
+// cgroup), or it had no memory for it.
+bool nietgedaan(int fout) { return fout == ECANCELED || fout == EAGAIN || fout == EINTR || fout == ENOMEM; }
+
+}  // namespace
+
 Achtergrondsync::Achtergrondsync(int fd) : fd_(fd), geweigerd_(fd < 0) {}
 
 Achtergrondsync::~Achtergrondsync() {
@@ -75,10 +84,14 @@ void Achtergrondsync::wacht() {
 
 void Achtergrondsync::oogst(int resultaat) {
     bezig_ = false;
-    if (resultaat < 0) {
-        if (fout_ == 0) fout_ = -resultaat;
-    } else {
+    if (resultaat >= 0) {
         ++voltooid_;
+    } else if (nietgedaan(-resultaat)) {
+        // Refused: from now on the closing fsync does everything, and it
+        // sees whatever the disk may report, as this one did not look.
+        geweigerd_ = true;
+    } else if (fout_ == 0) {
+        fout_ = -resultaat;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "achtergrondsync.h"
 #include "bestanden.h"
+#include "gevalnaam.h"
 #include "kindproces.h"
 #include "tijdelijkemap.h"
 
@@ -90,35 +91,68 @@ TEST(Achtergrondsync, UitkomstEnFoutWordenBewaard) {
     close(buis[1]);
 }
 
-#ifdef MET_SECCOMP
-// io_uring refused, as a container may do: everything is still written, by
-// the closing fsync alone.
-TEST(Achtergrondsync, ZonderIoUringGewoonGeschreven) {
+// io_uring refused or cut short, as a container or a limit may do: all is
+// still written, by the closing fsync alone, and no error is reported.
+struct Weigering {
+    const char* naam;
+    Kindopties opties;
+    std::string (*weiger)();  // in the child, before the output; a reason to skip, or ""
+};
+void PrintTo(const Weigering& w, std::ostream* os) { *os << w.naam; }
+
+class Geweigerd : public ::testing::TestWithParam<Weigering> {};
+
+TEST_P(Geweigerd, GewoonGeschreven) {
+    const Weigering& w = GetParam();
     Tijdelijkemap map;
+    std::filesystem::permissions(map.pad(), std::filesystem::perms::all);  // for the ordinary user
     const std::string inhoud = grooteinhoud();
     const auto uitkomst = inkind(
         [&] {
-            sock_filter regels[] = {
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            };
-            sock_fprog programma{static_cast<unsigned short>(std::size(regels)), regels};
-            if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-                prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programma) != 0)
-                return std::string("geen seccomp");
+            const std::string reden = w.weiger();
+            if (!reden.empty()) return reden;
             return "syncs " + std::to_string(schrijfgroot(map / "uit.csv", inhoud));
         },
-        Kindopties{});
-    ASSERT_TRUE(uitkomst);
-    if (*uitkomst == "geen seccomp") GTEST_SKIP() << "seccomp is hier niet beschikbaar";
+        w.opties);
+    if (!uitkomst) GTEST_SKIP() << "kan niet als gewone gebruiker draaien";
+    if (uitkomst->starts_with("geen ")) GTEST_SKIP() << *uitkomst;
     EXPECT_EQ(*uitkomst, "syncs 0");
-    EXPECT_EQ(leesbestand(map / "uit.csv"), inhoud);
+    EXPECT_TRUE(leesbestand(map / "uit.csv") == inhoud);
 }
+
+Kindopties eenproces() {
+    Kindopties o = Kindopties::alsgewonegebruiker();
+    o.maxprocessen = 1;
+    return o;
+}
+
+const Weigering weigeringen[] = {
+#ifdef MET_SECCOMP
+    // Setting up a ring is forbidden.
+    Weigering{"seccomp", {},
+              [] {
+                  sock_filter regels[] = {
+                      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+                      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+                      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+                      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
+                      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+                      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+                  };
+                  sock_fprog programma{static_cast<unsigned short>(std::size(regels)), regels};
+                  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programma) != 0)
+                      return std::string("geen seccomp");
+                  return std::string();
+              }},
 #endif
+    // The ring is set up, but the kernel cannot start the helper thread
+    // that a sync needs (one process for the user, as a pids cgroup
+    // does too): the sync comes back cancelled.
+    Weigering{"eenproces", eenproces(), [] { return std::string(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Gevallen, Geweigerd, ::testing::ValuesIn(weigeringen), Gevalnaam{});
 
 }  // namespace

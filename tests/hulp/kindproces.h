@@ -21,6 +21,7 @@ inline constexpr gid_t gewonegid = 65534;  // nogroup
 struct Kindopties {
     std::optional<rlim_t> maxbestand;  // RLIMIT_FSIZE, in bytes
     std::optional<rlim_t> maxgeheugen;  // RLIMIT_AS, in bytes
+    std::optional<rlim_t> maxprocessen;  // RLIMIT_NPROC, threads included, of the user it runs as
     bool gewonegebruiker = false;      // drop to nobody when root
 
     static Kindopties metgrens(rlim_t bytes) {
@@ -49,6 +50,10 @@ inline void bereidkindvoor(const Kindopties& opties) {
     if (opties.maxgeheugen) {
         const rlimit grens{*opties.maxgeheugen, *opties.maxgeheugen};
         if (setrlimit(RLIMIT_AS, &grens) != 0) _exit(kindzonderwissel);
+    }
+    if (opties.maxprocessen) {
+        const rlimit grens{*opties.maxprocessen, *opties.maxprocessen};
+        if (setrlimit(RLIMIT_NPROC, &grens) != 0) _exit(kindzonderwissel);
     }
     if (opties.gewonegebruiker && geteuid() == 0) {
         if (setgroups(0, nullptr) != 0 || setgid(gewonegid) != 0 || setuid(gewoneuid) != 0)
