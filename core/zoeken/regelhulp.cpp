@@ -1,6 +1,6 @@
 #include "regelhulp.h"
 
-#include "bevat.h"
+#include "overloop.h"
 
 #include <cstring>
 
@@ -40,10 +40,10 @@ std::size_t telregels(const char* begin, const char* einde) {
 }
 
 bool allekort(std::string_view regels) {
-    // A line from p on is too long when the next maxstartposities - 1 bytes
+    // A line from p on is too long when the next langstekorteregel bytes
     // hold no line feed; otherwise every line up to the last line feed among
     // them is short, and the check goes on after it.
-    const std::size_t venster = static_cast<std::size_t>(maxstartposities) - 1;
+    const std::size_t venster = langstekorteregel;
     const char* p = regels.data();
     const char* einde = p + regels.size();
     while (static_cast<std::size_t>(einde - p) > venster) {

@@ -1,5 +1,7 @@
 #include "tabelfilter.h"
 
+#include "leeswoord.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -20,12 +22,6 @@ constexpr std::size_t filtergroepen = 8;
 // Beyond these the automaton looks at a window rather than its old texts
 // being compared one by one: each compare costs a call and a miss.
 constexpr std::uint32_t veelkandidaten = 8;
-
-std::uint64_t leesacht(const unsigned char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
 
 // A group of beginnings while the filter is built: per byte of the window,
 // the low and the high halves that occur there, one bit each.

@@ -80,14 +80,12 @@ int Tabelzoeker::kleinste(std::string_view regel) const {
 int Tabelzoeker::zoek(std::string_view regel) const {
     int m = kleinste(regel);
     if (m == 0) m = leeg_;
-    // `bevat` overflows for entry j when its old text is at most
-    // L - maxstartposities long; the ordered loop meets such an entry when
-    // it comes no later than the first match.
-    const std::size_t l = regel.size();
-    if (l >= static_cast<std::size_t>(maxstartposities)) {
+    // The ordered loop meets an entry on which `bevat` overflows when it
+    // comes no later than the first match: the shortest old text up to
+    // there decides.
+    if (regel.size() > langstekorteregel) {
         const std::size_t geprobeerd = m ? static_cast<std::size_t>(m) : ingangen_.size();
-        if (geprobeerd > 0 && kortste_[geprobeerd] <= l - static_cast<std::size_t>(maxstartposities))
-            throw BevatOverloop();
+        if (geprobeerd > 0 && loopttover(regel.size(), kortste_[geprobeerd])) throw BevatOverloop();
     }
     return m;
 }
@@ -99,13 +97,10 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
         // Such an old text may not carry the automaton from one line into
         // the next: line by line.
         std::size_t aantal = 0;
-        for (std::size_t a = 0; a < regels.size();) {
-            const void* lf = std::memchr(regels.data() + a, '\n', regels.size() - a);
-            const std::size_t e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - regels.data()) + 1
-                                     : regels.size();
-            if (const int k = automaat().kleinste(regels.substr(a, e - a))) treffers.push_back({a, e - a, k});
-            aantal += lf != nullptr;
-            a = e;
+        for (const std::string_view regel : Regels(regels)) {
+            const std::size_t a = static_cast<std::size_t>(regel.data() - regels.data());
+            if (const int k = automaat().kleinste(regel)) treffers.push_back({a, regel.size(), k});
+            aantal += regel.back() == '\n';
         }
         return aantal;
     }

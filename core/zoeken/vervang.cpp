@@ -1,5 +1,7 @@
 #include "vervang.h"
 
+#include "leeswoord.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -39,18 +41,6 @@ constexpr std::array<unsigned char, 256> maakgrotetabel() {
 constexpr auto grotetabel = maakgrotetabel();
 
 inline unsigned char klein(char c) { return kleinetabel[static_cast<unsigned char>(c)]; }
-
-std::uint32_t leesvier(const unsigned char* p) {
-    std::uint32_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-std::uint64_t leesacht(const unsigned char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
 
 // Collects the rewritten line: the untouched bytes since the last
 // occurrence, then the new text, handing over to the afvoer when full.
