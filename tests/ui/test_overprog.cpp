@@ -89,14 +89,17 @@ void TestOverprog::besturing()
 void TestOverprog::gecentreerdOpHoofdvenster_data()
 {
     QTest::addColumn<QPoint>("plek");
-    QTest::newRow("links boven") << QPoint(100, 50);
-    QTest::newRow("rechts onder") << QPoint(650, 430);
-    QTest::newRow("deels buiten het scherm") << QPoint(-300, -200);
+    QTest::addColumn<bool>("gecentreerd"); // else kept on the screen, in its top left corner
+    QTest::newRow("links boven") << QPoint(100, 50) << true;
+    QTest::newRow("rechts onder") << QPoint(650, 430) << true;
+    QTest::newRow("deels buiten het scherm, Over past erop") << QPoint(-60, -40) << true;
+    QTest::newRow("deels buiten het scherm, Over erbuiten") << QPoint(-300, -200) << false;
 }
 
 void TestOverprog::gecentreerdOpHoofdvenster()
 {
     QFETCH(QPoint, plek);
+    QFETCH(bool, gecentreerd);
 
     Tijdelijkemap map;
     Venster v(map.pad());
@@ -108,9 +111,11 @@ void TestOverprog::gecentreerdOpHoofdvenster()
         v.scherm->move(naar);
         QTRY_COMPARE(v.scherm->frameGeometry().topLeft(), naar);
         QPointF verschil(99, 99);
+        QPoint hoek(-99, -99);
         Beantwoorder kijk([&](QWidget* modaal) {
             if (!qobject_cast<Overprog*>(modaal))
                 return false;
+            hoek = modaal->frameGeometry().topLeft();
             verschil = QRectF(modaal->frameGeometry()).center()
                        - QRectF(v.scherm->frameGeometry()).center();
             QTest::mouseClick(modaal->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -118,8 +123,11 @@ void TestOverprog::gecentreerdOpHoofdvenster()
         });
         over->trigger(); // returns once the click has hidden it
         QVERIFY(kijk.klaar());
-        QVERIFY2(std::abs(verschil.x()) <= 1 && std::abs(verschil.y()) <= 1,
-                 qPrintable(QStringLiteral("%1, %2").arg(verschil.x()).arg(verschil.y())));
+        if (gecentreerd)
+            QVERIFY2(std::abs(verschil.x()) <= 1 && std::abs(verschil.y()) <= 1,
+                     qPrintable(QStringLiteral("%1, %2").arg(verschil.x()).arg(verschil.y())));
+        else
+            QCOMPARE(hoek, QPoint(0, 0));
     }
     QCOMPARE(v.scherm->findChildren<Overprog*>().size(), 1);
 }

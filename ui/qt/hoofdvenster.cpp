@@ -214,7 +214,7 @@ void Hoofdvenster::centreer()
         gecentreerd = true;
         randcontrole.start(150);
     }
-    centreerop(this, screen()->geometry(), Eerst::links);
+    centreerop(this, screen()->geometry(), screen()->availableGeometry(), Eerst::links);
 }
 
 void Hoofdvenster::moveEvent(QMoveEvent* gebeurtenis)

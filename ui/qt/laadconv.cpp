@@ -71,7 +71,7 @@ void Laadconv::planladen()
 void Laadconv::centreer()
 {
     const QScreen* scherm = parentWidget() ? parentWidget()->screen() : screen();
-    centreerop(this, scherm->geometry(), Eerst::links);
+    centreerop(this, scherm->geometry(), scherm->availableGeometry(), Eerst::links);
 }
 
 void Laadconv::laden()

@@ -4,7 +4,9 @@
 #include "ui/qt/vensterbasis.h"
 #include "ui/qt/vormen.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 Overprog::Overprog(QWidget* hoofdvenster)
     : QDialog(hoofdvenster, Qt::Tool | Qt::FramelessWindowHint)
@@ -38,10 +40,15 @@ void Overprog::showEvent(QShowEvent* gebeurtenis)
     centreer();
 }
 
-// Over the main window's outer frame, vertical first.
+// Over the main window's outer frame, vertical first, and on the screen that
+// holds the frame's middle (the main window's own where none does).
 void Overprog::centreer()
 {
-    centreerop(this, parentWidget()->frameGeometry(), Eerst::boven);
+    const QRect hoofd = parentWidget()->frameGeometry();
+    const QScreen* scherm = QGuiApplication::screenAt(hoofd.center());
+    if (!scherm)
+        scherm = parentWidget()->screen();
+    centreerop(this, hoofd, scherm->availableGeometry(), Eerst::boven);
 }
 
 void Overprog::mouseReleaseEvent(QMouseEvent* gebeurtenis)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 QString programmanaam() { return tekst(beschrijving::programmanaam); }
 
 QString versietitel() { return tekst(beschrijving::versietitel); }
@@ -25,19 +27,36 @@ void witteachtergrond(QWidget* venster)
     venster->setAutoFillBackground(true);
 }
 
-void centreerop(QWidget* venster, const QRect& gebied, Eerst eerst)
+namespace {
+
+int opas(int begin, int lengte, int maat, int vrijbegin, int vrijlengte)
+{
+    if (maat > vrijlengte)
+        return vrijbegin;
+    const int midden = heel(begin + (lengte - maat) / 2.0);
+    return std::clamp(midden, vrijbegin, vrijbegin + vrijlengte - maat);
+}
+
+} // namespace
+
+QPoint centreerplek(const QSize& buiten, const QRect& gebied, const QRect& vrij)
+{
+    return {opas(gebied.x(), gebied.width(), buiten.width(), vrij.x(), vrij.width()),
+            opas(gebied.y(), gebied.height(), buiten.height(), vrij.y(), vrij.height())};
+}
+
+void centreerop(QWidget* venster, const QRect& gebied, const QRect& vrij, Eerst eerst)
 {
     // A window without a border is its own outer frame. While the window
     // manager is still framing a window, the frame it reports can be 1 x 1.
     const QSize buiten = venster->windowFlags().testFlag(Qt::FramelessWindowHint)
         ? venster->size()
         : venster->frameGeometry().size().expandedTo(venster->size());
-    const int links = heel(gebied.x() + (gebied.width() - buiten.width()) / 2.0);
-    const int boven = heel(gebied.y() + (gebied.height() - buiten.height()) / 2.0);
+    const QPoint plek = centreerplek(buiten, gebied, vrij);
     // Each move goes to the window system on its own: the order is kept.
     if (eerst == Eerst::links)
-        venster->move(links, venster->y());
+        venster->move(plek.x(), venster->y());
     else
-        venster->move(venster->x(), boven);
-    venster->move(links, boven);
+        venster->move(venster->x(), plek.y());
+    venster->move(plek);
 }

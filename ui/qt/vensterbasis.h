@@ -5,6 +5,7 @@
 #include "ui/beschrijving.h"
 
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -32,6 +33,13 @@ void witteachtergrond(QWidget* venster);
 
 enum class Eerst { links, boven };
 
+// Where a frame of size `buiten` goes when it is centred on `gebied`, on whole
+// pixels, kept on `vrij` (the screen's available area): centred where it fits
+// there, pushed in from an edge it would cross; where it is larger than `vrij`,
+// its left or top edge at the area's, so that its title bar and menu bar can
+// be reached.
+QPoint centreerplek(const QSize& buiten, const QRect& gebied, const QRect& vrij);
+
 // Moves the window so that the middle of its outer frame lands on the middle
-// of `gebied`, on whole pixels, one edge before the other.
-void centreerop(QWidget* venster, const QRect& gebied, Eerst eerst);
+// of `gebied`, kept on `vrij` as above, one edge before the other.
+void centreerop(QWidget* venster, const QRect& gebied, const QRect& vrij, Eerst eerst);
