@@ -8,6 +8,38 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleHints>
+
+namespace {
+
+// Mouse events as the window system gives them, with times of our choosing
+// (Qt Test puts a double-click time between its clicks).
+class Muis {
+public:
+    Muis() : begin(QTest::lastMouseTimestamp + 10000) {}
+    ~Muis() { QTest::lastMouseTimestamp = begin + laatste + 10000; }
+
+    // At `ms` after the first event, on the screen at `plek`, to `venster`.
+    void druk(QWindow* venster, QPoint plek, int ms) { stuur(venster, plek, ms, QEvent::MouseButtonPress); }
+    void los(QWindow* venster, QPoint plek, int ms) { stuur(venster, plek, ms, QEvent::MouseButtonRelease); }
+
+private:
+    void stuur(QWindow* venster, QPoint plek, int ms, QEvent::Type soort)
+    {
+        laatste = ms;
+        const bool neer = soort == QEvent::MouseButtonPress;
+        qt_handleMouseEvent(venster, venster->mapFromGlobal(plek), plek, neer ? Qt::LeftButton : Qt::NoButton,
+                            Qt::LeftButton, soort, Qt::NoModifier, begin + ms);
+        QCoreApplication::processEvents();
+    }
+
+    int begin;
+    int laatste = 0;
+};
+
+} // namespace
 
 class TestOverprog : public QObject {
     Q_OBJECT
@@ -22,6 +54,8 @@ private slots:
     void klikVerbergt();
     void toetsVerbergtNiet_data();
     void toetsVerbergtNiet();
+    void dubbelklikBereiktHoofdvensterNiet_data();
+    void dubbelklikBereiktHoofdvensterNiet();
 };
 
 void TestOverprog::cleanup()
@@ -210,6 +244,88 @@ void TestOverprog::toetsVerbergtNiet()
     QVERIFY(antwoord.klaar());
     QVERIFY(bleefopen);
     QVERIFY(!kind<Overprog>(v.scherm.get(), "Overprog")->isVisible());
+}
+
+void TestOverprog::dubbelklikBereiktHoofdvensterNiet_data()
+{
+    QTest::addColumn<QString>("doel");   // what lies under the About window there
+    QTest::addColumn<int>("tweede");     // ms after the first press; -1: just past the double-click time
+    QTest::addColumn<int>("opzij");      // pixels the second press lies aside of the first
+    QTest::addColumn<bool>("bereikt");   // the second click reaches the main window
+
+    const int ver = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    QTest::newRow("dubbelklik op Eenmanszaak of VOF") << "Option2" << 150 << 0 << false;
+    QTest::newRow("dubbelklik op Converteren") << "converteerknop" << 150 << 0 << false;
+    QTest::newRow("dubbelklik, iets verschoven") << "Option2" << 150 << ver << false;
+    QTest::newRow("na de dubbelkliktijd") << "Option2" << -1 << 0 << true;
+    QTest::newRow("verder dan de dubbelklikafstand") << "Option2" << 150 << ver + 1 << true;
+}
+
+void TestOverprog::dubbelklikBereiktHoofdvensterNiet()
+{
+    QFETCH(QString, doel);
+    QFETCH(int, tweede);
+    QFETCH(int, opzij);
+    QFETCH(bool, bereikt);
+    const int dubbeltijd = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (tweede < 0)
+        tweede = dubbeltijd + 1;
+
+    Tijdelijkemap map;
+    schrijftabel(map / "convtabelbv.csv", {{"OS.KAS", "NW.1000.00"}});
+    schrijfbestand(map / "invoer.csv", "1000;Kas;OS.KAS\r\n");
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstarten());
+    dialogen.antwoorden.push_back(QString::fromStdString((map / "invoer.csv").string()));
+    kind<QAction>(v.scherm.get(), "open")->trigger();
+    auto* Option1 = v.besturing<QRadioButton>("Option1");
+    QWidget* onder = v.besturing<QWidget>(doel.toLatin1().constData());
+    QPoint plek;
+    QWindow* hoofd = v.scherm->windowHandle();
+    // Reached: the option chosen, or a run with its closing message.
+    const auto geraakt = [&] {
+        return doel == QLatin1String("Option2") ? !Option1->isChecked()
+                                                : std::filesystem::exists(map / "invoer OMGEZET.csv");
+    };
+
+    Muis muis;
+    bool erboven = false;
+    Beantwoorder klik([&](QWidget* modaal) {
+        auto* over = qobject_cast<Overprog*>(modaal);
+        if (!over)
+            return false;
+        // The middle of the part of the control that the panel covers.
+        const QRect bedekt = QRect(onder->mapToGlobal(QPoint(0, 0)), onder->size()) & over->frameGeometry();
+        erboven = !bedekt.isEmpty();
+        if (!erboven) {
+            QTest::mouseClick(over->windowHandle(), Qt::LeftButton);
+            return true;
+        }
+        plek = bedekt.center();
+        // The first press hides the panel; its release comes to the panel's
+        // window, as the window system sends it where the press began.
+        muis.druk(over->windowHandle(), plek, 0);
+        muis.los(over->windowHandle(), plek, 60);
+        muis.druk(hoofd, plek + QPoint(opzij, 0), tweede);
+        muis.los(hoofd, plek + QPoint(opzij, 0), tweede + 60);
+        return true;
+    });
+    kind<QAction>(v.scherm.get(), "Over")->trigger();
+    QVERIFY(klik.klaar());
+    QVERIFY(erboven);
+    QVERIFY(!kind<Overprog>(v.scherm.get(), "Overprog")->isVisible());
+    QCOMPARE(geraakt(), bereikt);
+    QCOMPARE(dialogen.meldingen.size(), std::size_t(bereikt && doel == QLatin1String("converteerknop")));
+
+    // A deliberate click after the double-click time works as before.
+    if (!bereikt) {
+        muis.druk(hoofd, plek, dubbeltijd + 300);
+        muis.los(hoofd, plek, dubbeltijd + 360);
+        QVERIFY(geraakt());
+    }
+    // The file and the company type are as the user left them.
+    QCOMPARE(v.besturing<QLabel>("bestandsnaam")->text(), QString::fromStdString((map / "invoer.csv").string()));
 }
 
 QTEST_MAIN(TestOverprog)

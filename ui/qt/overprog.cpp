@@ -51,12 +51,16 @@ void Overprog::centreer()
     centreerop(this, hoofd, scherm->availableGeometry(), Eerst::boven);
 }
 
-void Overprog::mouseReleaseEvent(QMouseEvent* gebeurtenis)
+void Overprog::mousePressEvent(QMouseEvent* gebeurtenis)
 {
-    // The labels pass their clicks on, and the outline takes none, so every
-    // click on the panel ends here.
-    if (gebeurtenis->button() == Qt::LeftButton && rect().contains(gebeurtenis->position().toPoint()))
+    // The labels pass their presses on, and the outline takes none, so every
+    // press on the panel ends here. It hides the panel at once; the rest of
+    // the click, and a second click of a double-click, would land on the
+    // window beneath.
+    if (gebeurtenis->button() == Qt::LeftButton && rect().contains(gebeurtenis->position().toPoint())) {
+        naklik.na(*gebeurtenis);
         hide();
+    }
 }
 
 void Overprog::keyPressEvent(QKeyEvent*)

@@ -1,6 +1,9 @@
 // The About window: a borderless panel centred over the main window each time
-// it is activated; a click anywhere on it hides it, and no key does.
+// it is activated; a press anywhere on it hides it, and no key does. What is
+// left of that click, or of a double-click, reaches no window underneath.
 #pragma once
+
+#include "ui/qt/klikzeef.h"
 
 #include <QDialog>
 
@@ -13,10 +16,12 @@ public:
 protected:
     bool event(QEvent* gebeurtenis) override;
     void showEvent(QShowEvent* gebeurtenis) override;
-    void mouseReleaseEvent(QMouseEvent* gebeurtenis) override;
+    void mousePressEvent(QMouseEvent* gebeurtenis) override;
     void keyPressEvent(QKeyEvent* gebeurtenis) override;
 
 private:
     void maakbesturing();
     void centreer();
+
+    Klikzeef naklik;
 };
