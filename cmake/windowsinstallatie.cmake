@@ -10,3 +10,6 @@ endif()
 install(TARGETS ${programmas} RUNTIME DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION voorbeelden)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+
+# The Windows Installer package, from this folder.
+include(${PROJECT_SOURCE_DIR}/cmake/windowsinstaller.cmake)

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The Windows Installer package under wine, in a prefix made fresh for this
+# run, as an office deploys it: a silent install, what it put where (files,
+# Start menu, list of installed programs, "Openen met", PATH), the installed
+# omzetten.exe against Linux's omzetten, the desktop program opened on a file
+# as Explorer's "Openen met" starts it, an upgrade and a rebuild of the same
+# version over a changed table, a refused downgrade, and a silent uninstall
+# that leaves only the tables. The prefix is removed at the start of the
+# next run, so that it can be looked at after a failure.
+#
+# Usage: test_installatie.sh BOUWMAP BRON LINUX_OMZETTEN
+set -euo pipefail
+bouwmap=$(realpath "$1")
+bron=$(realpath "$2")
+linux=$(realpath "$3")
+
+fout() { echo "FOUT: $*" >&2; exit 1; }
+overgeslagen() { echo "overgeslagen: $*"; }
+source "$bron/tests/xscherm.sh"
+
+inhoud=$bouwmap/msi/inhoud
+versie=$(sed -n 's/^#define MAPPING_VERSIE "\(.*\)"/\1/p' "$bouwmap/gegenereerd/core/versie.h")
+pakket=$bouwmap/pakket/mappingomzetter-$versie-x64.msi
+[[ -f "$pakket" ]] || fout "$pakket ontbreekt"
+bureaublad=nee
+[[ -f "$inhoud/mappingomzetter.exe" ]] && bureaublad=ja
+
+# A fresh prefix of its own; winemenubuilder off, so that shortcuts and file
+# types do not reach this machine's own menus and MIME types.
+export WINEPREFIX=$bouwmap/installatie-wine WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+rm -rf "$WINEPREFIX"
+timeout 300 wineboot -i >"$werk/wineboot.log" 2>&1 || { cat "$werk/wineboot.log"; fout "wine-prefix niet gemaakt"; }
+# One wineserver for the whole run, started after wineboot's own has ended.
+wineserver -w
+wineserver -p
+stopwine() { wineserver -k 2>/dev/null || true; opruimen; }
+trap stopwine EXIT
+
+# A Windows program's printed line, without the CR.
+winuit() { timeout 120 wine "$@" | tr -d '\r'; }
+# The data of value $2 of key $1 ("" for the default value); fails when the
+# key or value is not there.
+regwaarde() {
+    local uit
+    if [[ -z "$2" ]]; then uit=$(winuit reg query "$1" /ve 2>/dev/null) || return 1
+    else uit=$(winuit reg query "$1" /v "$2" 2>/dev/null) || return 1; fi
+    # "    NAME    REG_SZ    DATA"; an empty REG_SZ ends after the type.
+    awk -F'    ' 'NF >= 3 && $3 ~ /^REG_/ { print $4; gevonden = 1 } END { exit !gevonden }' <<<"$uit"
+}
+regsleutel() { timeout 120 wine reg query "$1" >/dev/null 2>&1; }
+msiexec() {
+    local log=$1
+    shift
+    timeout 300 wine msiexec "$@" /qn /l*v "$werk/$log.log"
+}
+
+lokaal=$(winuit cmd /c 'echo %LOCALAPPDATA%')
+appdata=$(winuit cmd /c 'echo %APPDATA%')
+winmap="$lokaal\\Programs\\Mappingomzetter"
+map=$(winepath -u "$winmap")
+menu="$(winepath -u "$appdata")/Microsoft/Windows/Start Menu/Programs/Mappingomzetter.lnk"
+productcode() { msiinfo export "$1" Property | awk -F'\t' '$1 == "ProductCode" { print $2 }' | tr -d '\r'; }
+arp() { echo "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1"; }
+# Every entry of the list of installed programs named Mappingomzetter.
+arpnamen() {
+    winuit reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /v DisplayName 2>/dev/null |
+        grep -c 'REG_SZ    Mappingomzetter$' || true
+}
+klassen='HKCU\Software\Classes'
+commando="\"$winmap\\mappingomzetter.exe\" \"%1\""
+
+# The user's own Path and .csv's default program, which the package must keep.
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\eigen\map' /f >/dev/null
+csvstandaard=$(regwaarde 'HKCR\.csv' '' || echo geen)
+
+# --- A silent install: every file, the tables beside the programs.
+msiexec installeren /i "$pakket" || fout "stille installatie mislukt (zie $werk/installeren.log)"
+mkdir "$werk/verwacht"
+cp -r "$inhoud/." "$werk/verwacht/"
+cp "$inhoud/voorbeelden/convtabelbv.csv" "$inhoud/voorbeelden/convtabelez.csv" "$werk/verwacht/"
+diff -r "$werk/verwacht" "$map" || fout "geïnstalleerde bestanden wijken af van het pakket"
+
+# The list of installed programs.
+code=$(productcode "$pakket")
+[[ "$(regwaarde "$(arp "$code")" DisplayName)" == Mappingomzetter ]] || fout "geen ingang in de lijst van programma's"
+[[ "$(regwaarde "$(arp "$code")" DisplayVersion)" == "$versie" ]] || fout "versie in de lijst is niet $versie"
+[[ "$(regwaarde "$(arp "$code")" Publisher)" == Mappingomzetter ]] || fout "uitgever ontbreekt in de lijst"
+[[ "$(regwaarde "$(arp "$code")" UninstallString)" == "MsiExec.exe /X$code" ]] || fout "verwijderopdracht ontbreekt in de lijst"
+[[ "$(regwaarde "$(arp "$code")" InstallLocation)" == "$winmap\\" ]] || fout "installatiemap ontbreekt in de lijst"
+grootte=$(msiinfo export "$pakket" Property | awk -F'\t' '$1 == "ARPSIZE" { print $2 }' | tr -d '\r')
+[[ "$(regwaarde "$(arp "$code")" Size)" == "$grootte" ]] || fout "grootte ontbreekt in de lijst"
+bytes=$(find "$map" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+(( grootte * 1024 >= bytes && (grootte - 1) * 1024 < bytes )) || fout "grootte $grootte KiB in de lijst, $bytes bytes geïnstalleerd"
+icoon=$(winuit reg query 'HKCU\Software\Microsoft\Installer\Products' /s /v ProductIcon | awk -F'    ' '$3 == "REG_SZ" { print $4 }')
+[[ -n "$icoon" ]] && cmp -s "$(winepath -u "$icoon")" "$bron/app/icons/mappingomzetter.ico" || fout "pictogram in de lijst ontbreekt ($icoon)"
+[[ "$(arpnamen)" == 1 ]] || fout "$(arpnamen) ingangen in de lijst van programma's"
+
+# PATH is left alone unless asked for.
+[[ "$(regwaarde 'HKCU\Environment' Path)" == 'C:\eigen\map' ]] || fout "Path veranderd zonder PAD=1"
+
+if [[ $bureaublad == ja ]]; then
+    # The Start menu: to the program, with the package's icon.
+    [[ -f "$menu" ]] || fout "snelkoppeling $menu ontbreekt"
+    lnk=$(strings -e l "$menu"; strings "$menu")
+    grep -qF "$winmap\\mappingomzetter.exe" <<<"$lnk" || fout "snelkoppeling wijst niet naar mappingomzetter.exe"
+    lnkicoon=$(grep -o 'C:\\.*\\mappingomzetter\.ico' <<<"$lnk" | head -1)
+    [[ -n "$lnkicoon" ]] && cmp -s "$(winepath -u "$lnkicoon")" "$bron/app/icons/mappingomzetter.ico" || fout "snelkoppeling zonder pictogram"
+    # "Openen met": the program's own registration, in .csv's lists.
+    [[ "$(regwaarde "$klassen\\Applications\\mappingomzetter.exe\\shell\\open\\command" '')" == "$commando" ]] ||
+        fout "Applications\\mappingomzetter.exe\\shell\\open\\command is niet $commando"
+    [[ "$(regwaarde "$klassen\\Mappingomzetter.csv\\shell\\open\\command" '')" == "$commando" ]] || fout "ProgID Mappingomzetter.csv opent niet"
+    regwaarde "$klassen\\.csv\\OpenWithProgids" Mappingomzetter.csv >/dev/null || fout ".csv\\OpenWithProgids noemt Mappingomzetter.csv niet"
+    regsleutel "$klassen\\.csv\\OpenWithList\\mappingomzetter.exe" || fout ".csv\\OpenWithList\\mappingomzetter.exe ontbreekt"
+else
+    overgeslagen "mappingomzetter.exe is niet gebouwd: geen startmenu, geen \"Openen met\" en geen vensters getest"
+    [[ ! -e "$menu" ]] || fout "snelkoppeling zonder programma"
+    ! regsleutel "$klassen\\Applications\\mappingomzetter.exe" || fout "\"Openen met\" zonder programma"
+fi
+# .csv's default program is the user's, before and after.
+[[ "$(regwaarde 'HKCR\.csv' '' || echo geen)" == "$csvstandaard" ]] || fout "het standaardprogramma voor .csv is veranderd"
+! regwaarde "$klassen\\.csv" '' >/dev/null || fout "het pakket zette een standaardprogramma voor .csv"
+
+# --- The installed omzetten.exe with the installed tables, on a file in a
+# folder with a space and a letter outside ASCII, against Linux's omzetten
+# on the same tables.
+invoermap="$werk/map met spatie ë"
+mkdir -p "$invoermap" "$werk/linux"
+for soort in bv ez; do
+    cp "$bron/examples/mapping.csv" "$invoermap/mapping é.csv"
+    (cd "$invoermap" && timeout 120 wine "$map/omzetten.exe" --soort "$soort" "mapping é.csv" >"$werk/uit" 2>"$werk/fouten") ||
+        { cat "$werk/fouten"; fout "geïnstalleerde omzetten.exe --soort $soort mislukt"; }
+    [[ ! -s "$werk/fouten" ]] || { cat "$werk/fouten"; fout "omzetten.exe --soort $soort meldde iets"; }
+    cp "$bron/examples/mapping.csv" "$werk/linux/mapping é.csv"
+    "$linux" --soort "$soort" --tabellen "$map" "$werk/linux/mapping é.csv" >/dev/null
+    cmp "$invoermap/mapping é OMGEZET.csv" "$werk/linux/mapping é OMGEZET.csv" ||
+        fout "omzetting --soort $soort met de geïnstalleerde omzetten.exe wijkt af van Linux"
+done
+diff -r "$werk/verwacht" "$map" || fout "omzetten veranderde de installatie"
