@@ -70,8 +70,8 @@ rijen LaunchCondition | grep -q 'nieuwere versie van Mappingomzetter' || fout "m
 rijen InstallExecuteSequence | grep -q '^RemoveExistingProducts' || fout "RemoveExistingProducts ontbreekt"
 
 # The PATH option, off unless PAD=1.
-[[ "$(rijen Environment)" == $'Pad\t=-Path\t[~];[INSTALLDIR]\tPad' ]] || fout "PATH-regel ontbreekt of wijkt af"
-[[ "$(rijen Condition)" == $'Pad\t1\tPAD=1' ]] || fout "voorwaarde PAD=1 ontbreekt"
+[[ "$(rijen Environment)" == $'Pad\t=-Path\t[INSTALLDIR];[~]\tPad' ]] || fout "PATH-regel ontbreekt of wijkt af"
+[[ "$(rijen Condition)" == $'Pad\t1\tPAD="1" OR PADEERDER="1"' ]] || fout "voorwaarde PAD=1 ontbreekt"
 [[ "$(rijen Feature | awk -F'\t' '$1 == "Pad" { print $6 }')" == 1000 ]] || fout "onderdeel Pad staat niet standaard uit"
 for actie in WriteEnvironmentStrings RemoveEnvironmentStrings; do
     rijen InstallExecuteSequence | grep -q "^$actie"$'\t' || fout "$actie ontbreekt"

@@ -65,8 +65,12 @@ fi
 # - an upgrade also replaces another build of the same version (maximum
 #   inclusive, 512), with the features it had (1); two builds of one version
 #   would otherwise stand side by side in the list of installed programs;
-# - the PATH option: the folder appended to the user's Path and taken out
-#   again at uninstall (=-, [~];), for the feature Pad, which PAD=1 turns on.
+# - the PATH option: the folder put first in the user's Path (which Windows
+#   puts after the system's) and taken out again at uninstall (=-, ;[~]),
+#   for the feature Pad, which PAD=1 turns on and an upgrade keeps
+#   (MigrateFeatureStates would keep it too, but wine does not migrate).
+#   First rather than last: wine takes an entry at the end out without its
+#   separator, and an upgrade would then leave one ';' more each time.
 upgradecode=$(msiinfo export "$pakket" Property | awk -F'\t' '$1 == "UpgradeCode" { print toupper($2) }' | tr -d '\r')
 [[ -n "$upgradecode" ]] || fout "geen UpgradeCode in het pakket"
 msibuild "$pakket" \
@@ -74,11 +78,11 @@ msibuild "$pakket" \
     -q "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_UPGRADE_DETECTED'" \
     -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('$upgradecode', '$versie', 513, 'WIX_UPGRADE_DETECTED')" \
     -q "CREATE TABLE \`Environment\` (\`Environment\` CHAR(72) NOT NULL, \`Name\` CHAR(255) NOT NULL LOCALIZABLE, \`Value\` CHAR(255) LOCALIZABLE, \`Component_\` CHAR(72) NOT NULL PRIMARY KEY \`Environment\`)" \
-    -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Value\`, \`Component_\`) VALUES ('Pad', '=-Path', '[~];[INSTALLDIR]', 'Pad')" \
+    -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Value\`, \`Component_\`) VALUES ('Pad', '=-Path', '[INSTALLDIR];[~]', 'Pad')" \
     -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)" \
     -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)" \
     -q "CREATE TABLE \`Condition\` (\`Feature_\` CHAR(38) NOT NULL, \`Level\` SHORT NOT NULL, \`Condition\` CHAR(255) PRIMARY KEY \`Feature_\`, \`Level\`)" \
-    -q "INSERT INTO \`Condition\` (\`Feature_\`, \`Level\`, \`Condition\`) VALUES ('Pad', 1, 'PAD=1')" \
+    -q "INSERT INTO \`Condition\` (\`Feature_\`, \`Level\`, \`Condition\`) VALUES ('Pad', 1, 'PAD=\"1\" OR PADEERDER=\"1\"')" \
     >"$werk/msibuild.log" 2>&1 || { cat "$werk/msibuild.log" >&2; fout "msibuild kon het pakket niet afmaken"; }
 
 "$hier/controleermsi.sh" "$pakket" "$inhoud" "$versie" "$bureaublad" || fout "het pakket is afgekeurd; $uit is niet geschreven"

@@ -48,10 +48,14 @@ regwaarde() {
     awk -F'    ' 'NF >= 3 && $3 ~ /^REG_/ { print $4; gevonden = 1 } END { exit !gevonden }' <<<"$uit"
 }
 regsleutel() { timeout 120 wine reg query "$1" >/dev/null 2>&1; }
+# msiexec's log of each step stays in the build folder, to read after a failure.
+logs=$bouwmap/installatie-logs
+rm -rf "$logs"
+mkdir -p "$logs"
 msiexec() {
     local log=$1
     shift
-    timeout 300 wine msiexec "$@" /qn /l*v "$werk/$log.log"
+    timeout 300 wine msiexec "$@" /qn /l*v "$logs/$log.log"
 }
 
 lokaal=$(winuit cmd /c 'echo %LOCALAPPDATA%')
@@ -74,7 +78,7 @@ wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\eigen\map' /f >/
 csvstandaard=$(regwaarde 'HKCR\.csv' '' || echo geen)
 
 # --- A silent install: every file, the tables beside the programs.
-msiexec installeren /i "$pakket" || fout "stille installatie mislukt (zie $werk/installeren.log)"
+msiexec installeren /i "$pakket" || fout "stille installatie mislukt (zie $logs/installeren.log)"
 mkdir "$werk/verwacht"
 cp -r "$inhoud/." "$werk/verwacht/"
 cp "$inhoud/voorbeelden/convtabelbv.csv" "$inhoud/voorbeelden/convtabelez.csv" "$werk/verwacht/"
@@ -136,3 +140,69 @@ for soort in bv ez; do
         fout "omzetting --soort $soort met de geïnstalleerde omzetten.exe wijkt af van Linux"
 done
 diff -r "$werk/verwacht" "$map" || fout "omzetten veranderde de installatie"
+
+# --- Another build of the same version, then a newer one (the version raised
+# for this test only), over a changed and a deleted table: the changed table
+# stays as the user left it, the deleted one comes back, and each time one
+# entry stands in the list of installed programs.
+nieuwer=$(awk -F. '{ printf "%s.%s.%d", $1, $2, $3 + 1 }' <<<"$versie")
+bash "$bron/packaging/windows/maakmsi.sh" "$bron/packaging/windows/mappingomzetter.wxs" "$inhoud" \
+    "$bron/app/icons/mappingomzetter.ico" "$versie" "$bureaublad" "$werk/herbouwd.msi" >/dev/null
+bash "$bron/packaging/windows/maakmsi.sh" "$bron/packaging/windows/mappingomzetter.wxs" "$inhoud" \
+    "$bron/app/icons/mappingomzetter.ico" "$nieuwer" "$bureaublad" "$werk/nieuwer.msi" >/dev/null
+printf 'OS.EXTRA;NW.EXTRA\r\n' >>"$map/convtabelbv.csv"
+cp "$map/convtabelbv.csv" "$werk/veranderd.csv"
+msiexec herbouwd /i "$werk/herbouwd.msi" || fout "herbouwde versie niet geïnstalleerd (zie $logs/herbouwd.log)"
+[[ "$(arpnamen)" == 1 ]] || fout "na een herbouwde versie $(arpnamen) ingangen in de lijst van programma's"
+regsleutel "$(arp "$(productcode "$werk/herbouwd.msi")")" || fout "herbouwde versie niet in de lijst"
+cmp "$map/convtabelbv.csv" "$werk/veranderd.csv" || fout "herbouwde versie veranderde de tabel"
+
+rm "$map/convtabelez.csv"
+msiexec nieuwer /i "$werk/nieuwer.msi" || fout "nieuwere versie niet geïnstalleerd (zie $logs/nieuwer.log)"
+nieuwcode=$(productcode "$werk/nieuwer.msi")
+[[ "$(arpnamen)" == 1 ]] || fout "na de upgrade $(arpnamen) ingangen in de lijst van programma's"
+[[ "$(regwaarde "$(arp "$nieuwcode")" DisplayVersion)" == "$nieuwer" ]] || fout "de lijst noemt niet versie $nieuwer"
+cmp "$map/convtabelbv.csv" "$werk/veranderd.csv" || fout "de upgrade veranderde de tabel"
+cmp "$map/convtabelez.csv" "$inhoud/voorbeelden/convtabelez.csv" || fout "de upgrade zette de ontbrekende tabel niet terug"
+cp "$werk/veranderd.csv" "$werk/verwacht/convtabelbv.csv"
+diff -r "$werk/verwacht" "$map" || fout "na de upgrade wijken de bestanden af"
+
+# --- The older package over the newer one: refused by its launch condition
+# (ERROR_INSTALL_FAILURE, 1603, of which wine passes on the low byte), and
+# nothing changed.
+status=0
+msiexec ouder /i "$pakket" || status=$?
+[[ $status -eq $((1603 & 255)) ]] || fout "een oudere versie over een nieuwere: status $status, niet 1603"
+grep -q '^Property(S): WIX_DOWNGRADE_DETECTED = {' "$logs/ouder.log" || fout "de nieuwere versie werd niet gevonden (zie $logs/ouder.log)"
+[[ "$(arpnamen)" == 1 && "$(regwaarde "$(arp "$nieuwcode")" DisplayVersion)" == "$nieuwer" ]] ||
+    fout "na de geweigerde oudere versie staat $nieuwer niet meer in de lijst"
+diff -r "$werk/verwacht" "$map" || fout "de geweigerde oudere versie veranderde de bestanden"
+
+# --- A silent uninstall, as the list of installed programs starts it but
+# without questions: only the tables stay.
+msiexec verwijderen /x "$nieuwcode" || fout "stil verwijderen mislukt (zie $logs/verwijderen.log)"
+[[ "$(cd "$map" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')" == "./convtabelbv.csv ./convtabelez.csv " ]] ||
+    fout "na verwijderen staat er meer dan de tabellen in $map: $(ls -A "$map")"
+cmp "$map/convtabelbv.csv" "$werk/veranderd.csv" || fout "verwijderen veranderde de tabel"
+[[ "$(arpnamen)" == 0 ]] || fout "na verwijderen staat Mappingomzetter nog in de lijst van programma's"
+! regsleutel "$(arp "$nieuwcode")" || fout "de ingang van $nieuwcode bleef staan"
+! winuit reg query 'HKCU\Software\Microsoft\Installer\Products' /s /f Mappingomzetter /d 2>/dev/null | grep -q Mappingomzetter ||
+    fout "het product bleef geregistreerd"
+[[ ! -e "$menu" ]] || fout "de snelkoppeling bleef staan"
+for sleutel in "$klassen\\Applications\\mappingomzetter.exe" "$klassen\\Mappingomzetter.csv" \
+               "$klassen\\.csv\\OpenWithList\\mappingomzetter.exe" 'HKCU\Software\Mappingomzetter'; do
+    ! regsleutel "$sleutel" || fout "$sleutel bleef staan"
+done
+! regwaarde "$klassen\\.csv\\OpenWithProgids" Mappingomzetter.csv >/dev/null || fout ".csv\\OpenWithProgids noemt Mappingomzetter.csv nog"
+[[ "$(regwaarde 'HKCR\.csv' '' || echo geen)" == "$csvstandaard" ]] || fout "verwijderen veranderde het standaardprogramma voor .csv"
+
+# --- PAD=1: the folder first in the user's Path, so that a console finds
+# omzetten; kept by an upgrade without PAD=1, taken out by the uninstall.
+msiexec pad /i "$pakket" PAD=1 || fout "installatie met PAD=1 mislukt (zie $logs/pad.log)"
+[[ "$(regwaarde 'HKCU\Environment' Path)" == "$winmap\\;C:\\eigen\\map" ]] || fout "Path na PAD=1: $(regwaarde 'HKCU\Environment' Path)"
+[[ "$(winuit cmd /c 'omzetten --version')" == "omzetten $versie" ]] || fout "een console vindt omzetten niet via Path"
+msiexec padnieuwer /i "$werk/nieuwer.msi" || fout "upgrade na PAD=1 mislukt (zie $logs/padnieuwer.log)"
+[[ "$(regwaarde 'HKCU\Environment' Path)" == "$winmap\\;C:\\eigen\\map" ]] || fout "Path na de upgrade: $(regwaarde 'HKCU\Environment' Path)"
+msiexec padweg /x "$werk/nieuwer.msi" || fout "verwijderen na PAD=1 mislukt (zie $logs/padweg.log)"
+[[ "$(regwaarde 'HKCU\Environment' Path)" == 'C:\eigen\map' ]] || fout "Path na verwijderen: $(regwaarde 'HKCU\Environment' Path)"
+echo "installatiepakket onder wine: installeren, upgraden, weigeren, verwijderen en PAD=1 geslaagd"
