@@ -57,6 +57,13 @@ msiexec() {
     shift
     timeout 300 wine msiexec "$@" /qn /l*v "$logs/$log.log"
 }
+# As a double-click starts it: with its windows, on a display of its own.
+startxscherm || fout "geen X-scherm"
+msiexecvenster() {
+    local log=$1
+    shift
+    timeout 300 wine msiexec "$@" /l*v "$logs/$log.log"
+}
 
 lokaal=$(winuit cmd /c 'echo %LOCALAPPDATA%')
 appdata=$(winuit cmd /c 'echo %APPDATA%')
@@ -152,7 +159,7 @@ bash "$bron/packaging/windows/maakmsi.sh" "$bron/packaging/windows/mappingomzett
     "$bron/app/icons/mappingomzetter.ico" "$nieuwer" "$bureaublad" "$werk/nieuwer.msi" >/dev/null
 printf 'OS.EXTRA;NW.EXTRA\r\n' >>"$map/convtabelbv.csv"
 cp "$map/convtabelbv.csv" "$werk/veranderd.csv"
-msiexec herbouwd /i "$werk/herbouwd.msi" || fout "herbouwde versie niet geïnstalleerd (zie $logs/herbouwd.log)"
+msiexecvenster herbouwd /i "$werk/herbouwd.msi" || fout "herbouwde versie niet geïnstalleerd (zie $logs/herbouwd.log)"
 [[ "$(arpnamen)" == 1 ]] || fout "na een herbouwde versie $(arpnamen) ingangen in de lijst van programma's"
 regsleutel "$(arp "$(productcode "$werk/herbouwd.msi")")" || fout "herbouwde versie niet in de lijst"
 cmp "$map/convtabelbv.csv" "$werk/veranderd.csv" || fout "herbouwde versie veranderde de tabel"
@@ -174,15 +181,28 @@ status=0
 msiexec ouder /i "$pakket" || status=$?
 [[ $status -eq $((1603 & 255)) ]] || fout "een oudere versie over een nieuwere: status $status, niet 1603"
 grep -q '^Property(S): WIX_DOWNGRADE_DETECTED = {' "$logs/ouder.log" || fout "de nieuwere versie werd niet gevonden (zie $logs/ouder.log)"
+# With its windows, the refusal is a message (wine titles it "Install
+# Failed"); a screenshot of it stays beside the logs. Enter closes it.
+msiexecvenster ouder-venster /i "$pakket" &
+ouder=$!
+wachtopvenster 'Install Failed' 60 >/dev/null || { kill "$ouder"; fout "geen melding bij een oudere versie met vensters"; }
+import -window root "$logs/ouder-melding.png"
+xdotool key Return
+status=0
+wait "$ouder" || status=$?
+[[ $status -eq $((1603 & 255)) ]] || fout "een oudere versie met vensters: status $status, niet 1603"
 [[ "$(arpnamen)" == 1 && "$(regwaarde "$(arp "$nieuwcode")" DisplayVersion)" == "$nieuwer" ]] ||
     fout "na de geweigerde oudere versie staat $nieuwer niet meer in de lijst"
 diff -r "$werk/verwacht" "$map" || fout "de geweigerde oudere versie veranderde de bestanden"
 
 # --- A silent uninstall, as the list of installed programs starts it but
-# without questions: only the tables stay.
+# without questions: only the tables stay, and what the user made there.
+(cd "$map/voorbeelden" && timeout 120 wine ../omzetten.exe mapping.csv >/dev/null) || fout "voorbeeld niet omgezet"
 msiexec verwijderen /x "$nieuwcode" || fout "stil verwijderen mislukt (zie $logs/verwijderen.log)"
-[[ "$(cd "$map" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')" == "./convtabelbv.csv ./convtabelez.csv " ]] ||
-    fout "na verwijderen staat er meer dan de tabellen in $map: $(ls -A "$map")"
+[[ "$(cd "$map" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')" == \
+   "./convtabelbv.csv ./convtabelez.csv ./voorbeelden ./voorbeelden/mapping OMGEZET.csv " ]] ||
+    fout "na verwijderen staat er meer dan de tabellen en de omgezette kopie in $map: $(find "$map")"
+rm -r "$map/voorbeelden"
 cmp "$map/convtabelbv.csv" "$werk/veranderd.csv" || fout "verwijderen veranderde de tabel"
 [[ "$(arpnamen)" == 0 ]] || fout "na verwijderen staat Mappingomzetter nog in de lijst van programma's"
 ! regsleutel "$(arp "$nieuwcode")" || fout "de ingang van $nieuwcode bleef staan"
