@@ -1,8 +1,17 @@
 # On Windows an executable carries its icon and version as resources, for
-# Explorer, the taskbar and the file's properties. Elsewhere this does nothing.
+# Explorer, the taskbar and the file's properties, and with MANIFEST the
+# application manifest that the system reads at start. Elsewhere this does
+# nothing.
 function(mapping_windowsbronnen doel omschrijving)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "MANIFEST" "")
   if(NOT WIN32)
     return()
+  endif()
+  set(manifestregel "")
+  if(arg_MANIFEST)
+    # Resource 1 of type 24 (RT_MANIFEST): the manifest of a program.
+    set(manifestregel "1 24 \"${arg_MANIFEST}\"")
+    set_property(TARGET ${doel} APPEND PROPERTY LINK_DEPENDS ${arg_MANIFEST})
   endif()
   set(naam ${doel})
   set(pictogram ${PROJECT_SOURCE_DIR}/app/icons/mappingomzetter.ico)

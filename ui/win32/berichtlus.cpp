@@ -1,0 +1,143 @@
+#include "ui/win32/berichtlus.h"
+
+#include <cstdlib>
+
+namespace berichtlus {
+
+namespace {
+
+HWND hoofdvenster = nullptr;
+HACCEL sneltoetsen = nullptr;
+
+struct Slikken {
+    bool actief = false;
+    POINT plek{};
+    DWORD tijd = 0;
+} slik;
+
+bool knopneer(UINT m)
+{
+    return m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDOWN || m == WM_RBUTTONDBLCLK
+        || m == WM_MBUTTONDOWN || m == WM_MBUTTONDBLCLK || m == WM_NCLBUTTONDOWN || m == WM_NCLBUTTONDBLCLK
+        || m == WM_NCRBUTTONDOWN || m == WM_NCRBUTTONDBLCLK;
+}
+bool knopop(UINT m)
+{
+    return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_NCLBUTTONUP
+        || m == WM_NCRBUTTONUP;
+}
+
+bool geslikt(const MSG& m)
+{
+    if (!slik.actief)
+        return false;
+    if (knopop(m.message))
+        return true; // of the press that hid the window, or of one swallowed
+    if (!knopneer(m.message))
+        return false;
+    const bool snel = m.time - slik.tijd <= GetDoubleClickTime();
+    const bool dichtbij = std::abs(m.pt.x - slik.plek.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2
+        && std::abs(m.pt.y - slik.plek.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (snel && dichtbij) {
+        // The second press of a double-click: swallowed, its release too, and
+        // no third one counts.
+        slik.tijd = 0;
+        slik.plek = {-100000, -100000};
+        return true;
+    }
+    slik.actief = false;
+    return false;
+}
+
+bool vanhoofd(HWND w) { return hoofdvenster && w && (w == hoofdvenster || IsChild(hoofdvenster, w)); }
+
+// Enter presses the focused, enabled command button, once however long the
+// key is held.
+bool enter(const MSG& m)
+{
+    if (m.message != WM_KEYDOWN || m.wParam != VK_RETURN || !vanhoofd(m.hwnd))
+        return false;
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(hoofdvenster, focus) || !IsWindowEnabled(focus))
+        return false;
+    if ((SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0)
+        return false;
+    if ((m.lParam & (1 << 30)) == 0) // not a repeat of a held key
+        SendMessageW(focus, BM_CLICK, 0, 0);
+    return true;
+}
+
+void verwerk(MSG& m)
+{
+    if (geslikt(m))
+        return;
+    if (vanhoofd(m.hwnd) && IsWindowEnabled(hoofdvenster)) {
+        if (sneltoetsen && TranslateAcceleratorW(hoofdvenster, sneltoetsen, &m))
+            return;
+        if (enter(m))
+            return;
+        if (IsDialogMessageW(hoofdvenster, &m))
+            return;
+    }
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+}
+
+} // namespace
+
+void zethoofdvenster(HWND hoofd, HACCEL toetsen)
+{
+    hoofdvenster = hoofd;
+    sneltoetsen = toetsen;
+}
+
+int draai()
+{
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0)
+        verwerk(m);
+    return static_cast<int>(m.wParam);
+}
+
+void toonmodaal(HWND venster, HWND hoofd)
+{
+    EnableWindow(hoofd, FALSE);
+    ShowWindow(venster, SW_SHOW);
+    MSG m;
+    while (IsWindowVisible(venster)) {
+        const BOOL r = GetMessageW(&m, nullptr, 0, 0);
+        if (r <= 0) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        verwerk(m);
+    }
+    EnableWindow(hoofd, TRUE);
+    SetForegroundWindow(hoofd);
+    SetActiveWindow(hoofd);
+}
+
+void slikklik(POINT plek, DWORD tijd)
+{
+    slik = {true, plek, tijd};
+}
+
+bool gooiinvoerweg(HWND hoofd)
+{
+    bool sluiten = false;
+    MSG m;
+    const auto weg = [&](UINT van, UINT tot) {
+        while (PeekMessageW(&m, nullptr, van, tot, PM_REMOVE | PM_NOYIELD)) {
+            if (m.message == WM_NCLBUTTONDOWN && m.wParam == HTCLOSE && m.hwnd == hoofd)
+                sluiten = true;
+            if (m.message == WM_SYSKEYDOWN && m.wParam == VK_F4 && vanhoofd(m.hwnd))
+                sluiten = true;
+        }
+    };
+    weg(WM_KEYFIRST, WM_KEYLAST);
+    weg(WM_MOUSEFIRST, WM_MOUSELAST);
+    weg(WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK);
+    return sluiten;
+}
+
+} // namespace berichtlus

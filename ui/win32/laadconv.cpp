@@ -1,0 +1,139 @@
+#include "ui/win32/laadconv.h"
+
+#include "laadtabellen.h"
+#include "ui/beschrijving.h"
+#include "ui/twips.h"
+#include "ui/win32/besturing.h"
+#include "ui/win32/berichtlus.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/plaatsing.h"
+#include "ui/win32/tekst.h"
+
+#include <exception>
+
+namespace {
+
+constexpr wchar_t klasse[] = L"MappingLaadconv";
+constexpr UINT laadbericht = WM_APP + 1;
+constexpr UINT_PTR Timer1 = 1;
+
+} // namespace
+
+Laadconv::Laadconv(std::filesystem::path tabelmap, Declaraties& opslag)
+    : map(std::move(tabelmap)), store(opslag)
+{
+    static const bool geregistreerd = [] {
+        WNDCLASSW k{};
+        k.lpfnWndProc = proc;
+        k.hInstance = GetModuleHandleW(nullptr);
+        k.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        k.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        k.lpszClassName = klasse;
+        return RegisterClassW(&k) != 0;
+    }();
+    (void)geregistreerd;
+
+    const beschrijving::Venster& rijen = beschrijving::laadconv;
+    // No border, no title bar; a tool window gets no taskbar button.
+    venster = CreateWindowExW(WS_EX_TOOLWINDOW, klasse, breed(rijen.titel).c_str(), WS_POPUP, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    const int dpi = vensterdpi(venster);
+    SetWindowPos(venster, nullptr, 0, 0, pixels(rijen.breedte, dpi), pixels(rijen.hoogte, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    besturing = std::make_unique<Besturingen>(venster, rijen, dpi);
+}
+
+Laadconv::~Laadconv()
+{
+    besturing.reset();
+    DestroyWindow(venster);
+}
+
+void Laadconv::toon(HWND hoofd)
+{
+    ladengepland = false;
+    eigenaar = hoofd;
+    // Placed before it shows, so it never shows at the default place first.
+    centreerop(venster, schermvan(hoofd), Eerst::links);
+    berichtlus::toonmodaal(venster, hoofd);
+}
+
+LRESULT CALLBACK Laadconv::proc(HWND venster, UINT bericht, WPARAM w, LPARAM l)
+{
+    if (bericht == WM_NCCREATE)
+        SetWindowLongPtrW(venster, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+    auto* zelf = reinterpret_cast<Laadconv*>(GetWindowLongPtrW(venster, GWLP_USERDATA));
+    if (zelf && zelf->venster == venster)
+        return zelf->behandel(bericht, w, l);
+    return DefWindowProcW(venster, bericht, w, l);
+}
+
+LRESULT Laadconv::behandel(UINT bericht, WPARAM w, LPARAM l)
+{
+    switch (bericht) {
+    case WM_SHOWWINDOW:
+        if (w) {
+            // Some window systems never activate a window just shown: ask,
+            // and load all the same if no activation comes.
+            SetForegroundWindow(venster);
+            SetTimer(venster, Timer1 + 1, 500, nullptr);
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(w) != WA_INACTIVE && !ladengepland) {
+            ladengepland = true;
+            // Out of the activation's own handling.
+            PostMessageW(venster, laadbericht, 0, 0);
+        }
+        break;
+    case laadbericht:
+        laden();
+        return 0;
+    case WM_TIMER:
+        if (w == Timer1 + 1) {
+            KillTimer(venster, w);
+            if (!ladengepland) {
+                ladengepland = true;
+                laden();
+            }
+            return 0;
+        }
+        if (w == Timer1) {
+            // A timer may tick a little early: the wait is the full 3000 ms.
+            const ULONGLONG verstreken = GetTickCount64() - geladenop;
+            if (verstreken < beschrijving::splashms) {
+                SetTimer(venster, Timer1, static_cast<UINT>(beschrijving::splashms - verstreken), nullptr);
+                return 0;
+            }
+            KillTimer(venster, Timer1);
+            // The main window takes the activation back as this one hides.
+            EnableWindow(eigenaar, TRUE);
+            ShowWindow(venster, SW_HIDE);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        return 0; // only the timer hides this window
+    default:
+        break;
+    }
+    return DefWindowProcW(venster, bericht, w, l);
+}
+
+void Laadconv::laden()
+{
+    KillTimer(venster, Timer1 + 1);
+    centreerop(venster, schermvan(venster), Eerst::links);
+    // The labels are painted before the reading holds the thread.
+    UpdateWindow(venster);
+    meldingen.clear();
+    try {
+        meldingen = laadtabellen(map, store);
+    } catch (const std::exception&) {
+        meldingen.push_back(std::string(beschrijving::tabellenonleesbaar));
+    }
+    // The 3000 ms run from the end of the loading.
+    geladenop = GetTickCount64();
+    SetTimer(venster, Timer1, beschrijving::splashms, nullptr);
+}

@@ -1,0 +1,28 @@
+// The About window: a borderless panel centred over the main window each
+// time it is activated; a press anywhere on it hides it (and the rest of that
+// click, or a double-click, is swallowed); no key does anything.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+class Besturingen;
+
+class Overprog {
+public:
+    explicit Overprog(HWND hoofd);
+    ~Overprog();
+
+    // Returns once a click has hidden it.
+    void toon();
+
+private:
+    static LRESULT CALLBACK proc(HWND venster, UINT bericht, WPARAM w, LPARAM l);
+    LRESULT behandel(UINT bericht, WPARAM w, LPARAM l);
+    void centreer();
+
+    HWND hoofd;
+    HWND venster = nullptr;
+    std::unique_ptr<Besturingen> besturing;
+};
