@@ -1,10 +1,11 @@
 #include "ui/qt/omlooplabel.h"
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QToolTip>
+
+#include <cmath>
 
 Omlooplabel::Omlooplabel(QWidget* ouder, const char* naam, const QFont& lettertype) : QLabel(ouder)
 {
@@ -15,47 +16,34 @@ Omlooplabel::Omlooplabel(QWidget* ouder, const char* naam, const QFont& letterty
     setFont(lettertype);
 }
 
-// Lines below the box are not laid out, so the work is bounded by what the
-// box can show, whatever the text's length.
-bool Omlooplabel::leguit(QTextLayout& opmaak) const
+beschrijving::Padregels Omlooplabel::leguit() const
 {
     const QRect vlak = contentsRect();
-    QTextOption optie(alignment() & Qt::AlignHorizontal_Mask);
-    optie.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    opmaak.setTextOption(optie);
-    opmaak.beginLayout();
-    qreal boven = 0;
-    int gelegd = 0;
-    while (boven < vlak.height()) {
-        QTextLine regel = opmaak.createLine();
-        if (!regel.isValid())
-            break;
-        regel.setLineWidth(vlak.width());
-        regel.setPosition(QPointF(0, boven));
-        boven += regel.height();
-        gelegd = regel.textStart() + regel.textLength();
-    }
-    opmaak.endLayout();
-    return gelegd >= text().size() && boven <= vlak.height();
+    const QFontMetricsF maat(font(), this);
+    const QString& t = text();
+    const double regelhoogte = QFontMetrics(font(), this).lineSpacing();
+    const auto heel = static_cast<std::size_t>(std::floor(vlak.height() / regelhoogte));
+    const auto zichtbaar = static_cast<std::size_t>(std::ceil(vlak.height() / regelhoogte));
+    const std::u16string_view tekens(QStringView(t).utf16(), static_cast<std::size_t>(t.size()));
+    return beschrijving::breekpad(tekens, heel, zichtbaar, [&](std::size_t begin, std::size_t eind) {
+        const QString stuk = t.mid(static_cast<qsizetype>(begin), static_cast<qsizetype>(eind - begin));
+        return maat.horizontalAdvance(stuk) <= vlak.width();
+    });
 }
 
 QStringList Omlooplabel::regels() const
 {
-    QTextLayout opmaak(text(), font(), this);
-    leguit(opmaak);
+    const beschrijving::Padregels opmaak = leguit();
     QStringList uit;
-    for (int i = 0; i < opmaak.lineCount(); ++i) {
-        const QTextLine regel = opmaak.lineAt(i);
-        uit << text().mid(regel.textStart(), regel.textLength());
+    for (std::size_t i = 0; i < opmaak.begin.size(); ++i) {
+        const std::size_t eind = i + 1 < opmaak.begin.size() ? opmaak.begin[i + 1] : opmaak.eind;
+        uit << text().mid(static_cast<qsizetype>(opmaak.begin[i]),
+                          static_cast<qsizetype>(eind - opmaak.begin[i]));
     }
     return uit;
 }
 
-bool Omlooplabel::pastgeheel() const
-{
-    QTextLayout opmaak(text(), font(), this);
-    return leguit(opmaak);
-}
+bool Omlooplabel::pastgeheel() const { return leguit().geheel; }
 
 bool Omlooplabel::event(QEvent* gebeurtenis)
 {
@@ -74,9 +62,18 @@ void Omlooplabel::paintEvent(QPaintEvent*)
 {
     QPainter schilder(this);
     drawFrame(&schilder);
-    QTextLayout opmaak(text(), font(), this);
-    leguit(opmaak);
+    const QRect vlak = contentsRect();
+    const QFontMetrics maat(font(), this);
+    schilder.setFont(font());
     schilder.setPen(palette().color(foregroundRole()));
-    schilder.setClipRect(contentsRect());
-    opmaak.draw(&schilder, contentsRect().topLeft());
+    schilder.setClipRect(vlak);
+    const QStringList lijst = regels();
+    for (qsizetype i = 0; i < lijst.size(); ++i) {
+        // A space at the break hangs past the edge: it is not drawn.
+        QString regel = lijst[i];
+        while (regel.endsWith(QLatin1Char(' ')))
+            regel.chop(1);
+        const int basis = vlak.top() + static_cast<int>(i) * maat.lineSpacing() + maat.ascent();
+        schilder.drawText(QPoint(vlak.left(), basis), regel);
+    }
 }

@@ -1,12 +1,12 @@
-// A label that wraps its plain text at word boundaries and, where one word is
-// wider than the box, anywhere in that word: a long path without spaces is
-// shown whole instead of cut off at the right edge. text() stays as it was set.
+// A label that shows a path across its lines: each line filled before the path
+// breaks inside a name (ui/padomloop.h), the whole path wherever the box's
+// lines can hold it, and the rest as a tooltip. text() stays as it was set.
 #pragma once
+
+#include "ui/padomloop.h"
 
 #include <QLabel>
 #include <QStringList>
-
-class QTextLayout;
 
 class Omlooplabel final : public QLabel {
 public:
@@ -22,7 +22,5 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    // Lays out the lines that start in the box; true when they hold all of
-    // the text and end within it.
-    bool leguit(QTextLayout& opmaak) const;
+    beschrijving::Padregels leguit() const;
 };
