@@ -139,9 +139,14 @@ std::vector<fs::path> uitvoeren(const std::vector<fs::path>& invoer) {
     return uit;
 }
 
-Meting omzetten(const Opties& o, const Werklast& w, const fs::path& tabellen, const std::vector<fs::path>& invoer) {
-    ruimop(uitvoeren(invoer));
+// With `verslag`, the report of each line too.
+Meting omzetten(const Opties& o, const Werklast& w, const fs::path& tabellen, const std::vector<fs::path>& invoer,
+                const fs::path& verslag = {}) {
+    std::vector<fs::path> weg = uitvoeren(invoer);
+    if (!verslag.empty()) weg.push_back(verslag);
+    ruimop(weg);
     std::vector<std::string> argv{o.omzetten.string(), "--soort", w.bv ? "bv" : "ez", "--tabellen", tabellen.string()};
+    if (!verslag.empty()) argv.insert(argv.end(), {"--verslag", verslag.string()});
     for (const fs::path& p : invoer) argv.push_back(p.string());
     const Meting m = voeruit(argv);
     if (m.status != 0) stop("omzetten faalde met status " + std::to_string(m.status) + " op (" + w.letter + ")");
@@ -201,6 +206,9 @@ struct Uitslag {
     Meting eenbestand;     // (f): omzetten on the same bytes as one file
     Meting vloer;          // (f): the system calls alone, the same files
     Meting tiende;         // (a): omzetten on a tenth of the file, for memory
+    Meting zonder, met;    // (a), (c): without and with --verslag, round by round
+    double verslagmb = 0;  // the report's size
+    Meting controle;       // (a), (h): --controleer on the table in both files
 };
 
 double mbs(double mb, const Meting& m) { return mb / m.seconden; }
@@ -259,6 +267,34 @@ Uitslag meetwerklast(const Opties& o, const Werkmap& werk, char letter) {
     fs::remove_all(map / "kopie");
     u.om = herhaal(o.rondes, [&] { return omzetten(o, w, tabellen, in.bestanden); });
     ruimop(uitvoeren(in.bestanden));
+    if (letter == 'a' || letter == 'c') {
+        // Side by side: a round without the report, then one with it.
+        std::fprintf(stderr, "(%c) omzetten zonder en met --verslag, %d rondes ...\n", letter, o.rondes);
+        const fs::path verslag = map / "verslag.csv";
+        std::vector<Meting> zonder, met;
+        for (int r = 0; r < o.rondes; ++r) {
+            zonder.push_back(omzetten(o, w, tabellen, in.bestanden));
+            met.push_back(omzetten(o, w, tabellen, in.bestanden, verslag));
+        }
+        u.zonder = mediaan(zonder);
+        u.met = mediaan(met);
+        u.verslagmb = static_cast<double>(fs::file_size(verslag)) / 1e6;
+        ruimop({verslag});
+        ruimop(uitvoeren(in.bestanden));
+    }
+    if (letter == 'a' || letter == 'h') {
+        // The table in both files: for (a) two tables of 2001 entries.
+        std::fprintf(stderr, "(%c) omzetten --controleer, %d rondes ...\n", letter, o.rondes);
+        schrijftabel(map / "beide", w);
+        const fs::path ander = map / "beide" / (w.bv ? "convtabelez.csv" : "convtabelbv.csv");
+        fs::remove(ander);
+        fs::copy_file(map / "beide" / (w.bv ? "convtabelbv.csv" : "convtabelez.csv"), ander);
+        u.controle = herhaal(o.rondes, [&] {
+            const Meting m = voeruit({o.omzetten.string(), "--controleer", "--tabellen", (map / "beide").string()});
+            if (m.status != 0 && m.status != 1) stop("omzetten --controleer faalde met status " + std::to_string(m.status));
+            return m;
+        });
+    }
     if (letter == 'f') {
         u.eenbestand = herhaal(o.rondes, [&] { return omzetten(o, w, tabellen, {in.samen}); });
         ruimop({uitvoervan(in.samen)});
@@ -373,6 +409,23 @@ bool drukverhoudingen(const std::vector<Uitslag>& uitslagen, const Vergelijking*
                         u.om.piekkb / 1024, u.tiende.piekkb / 1024);
     }
     for (const Uitslag& u : uitslagen) {
+        if (u.met.seconden <= 0) continue;
+        const double erbij = 100.0 * (u.met.seconden / u.zonder.seconden - 1.0);
+        std::printf("- (%c) met --verslag (%.0f MB): %.3f s tegen %.3f s zonder, %+.0f %% (<= 50 %%)%s; "
+                    "piekgeheugen %ld MiB tegen %ld MiB\n",
+                    u.w.letter, u.verslagmb, u.met.seconden, u.zonder.seconden, erbij, erbij <= 50 ? "" : " GEMIST",
+                    u.met.piekkb / 1024, u.zonder.piekkb / 1024);
+        alles = alles && erbij <= 50;
+    }
+    for (const Uitslag& u : uitslagen) {
+        if (u.controle.seconden <= 0) continue;
+        const double grens = u.w.letter == 'h' ? 10 : 1;
+        std::printf("- (%c) --controleer op twee tabellen van elk %.1f MB: %.3f s (< %.0f s)%s; piekgeheugen %ld MiB\n",
+                    u.w.letter, u.tabelmb, u.controle.seconden, grens, u.controle.seconden < grens ? "" : " GEMIST",
+                    u.controle.piekkb / 1024);
+        alles = alles && u.controle.seconden < grens;
+    }
+    for (const Uitslag& u : uitslagen) {
         if (u.w.letter != 'f' || u.vloer.seconden <= 0) continue;
         const double x = u.om.seconden / u.vloer.seconden;
         std::printf("- (f) / vloer (dezelfde systeemaanroepen per bestand, zonder omzetting, %.3f s): %.2f (<= 1,5)%s\n",
@@ -464,6 +517,14 @@ int proef(const Opties& o) {
             vloer(o, invoer);
             for (const fs::path& p : invoer)
                 if (leesbestand(uitvoervan(p)) != leesbestand(p)) fout(letter, "vloer schreef iets anders dan de invoer");
+        }
+        if (letter == 'a' || letter == 'c') {
+            // The report measured beside the conversion has a row per line.
+            const fs::path verslag = map / "verslag.csv";
+            omzetten(o, w, map / "tabellen", invoer, verslag);
+            const std::string v = leesbestand(verslag);
+            if (static_cast<std::size_t>(std::count(v.begin(), v.end(), '\n')) != regels + 1)
+                fout(letter, "het verslag heeft niet een rij per regel");
         }
         if (letter == 'g' || letter == 'h') continue;
         // The share of lines with an entry, as described: all, 1 in 20 or 1 in 10.

@@ -31,7 +31,8 @@ namespace {
 // Says what the manual page omzetten(1) says, in short: the same options and
 // the same exit statuses (the installation test compares them).
 constexpr const char* hulptekst =
-    "Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] BESTAND...\n"
+    "Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] [--verslag VERSLAG] BESTAND...\n"
+    "         omzetten --controleer [--soort bv|ez] [--tabellen MAP]\n"
     "\n"
     "Zet mappings oude stijl om naar de nieuwe mappings. Elk BESTAND wordt\n"
     "omgezet naar een kopie in dezelfde map: de naam zonder de laatste vier\n"
@@ -44,18 +45,38 @@ constexpr const char* hulptekst =
     "  --soort ez       Eenmanszaak of VOF: tabel convtabelez.csv\n"
     "  --tabellen MAP   de map met de twee conversietabellen\n"
     "                   (standaard: de map van het programma)\n"
+    "  --verslag VERSLAG\n"
+    "                   per regel van elk BESTAND een rij in VERSLAG (CSV met \";\",\n"
+    "                   Windows-1252): de tabelregel die haar omzette, met de oude\n"
+    "                   en de nieuwe tekst, of leeg; aan het eind per BESTAND\n"
+    "                   \"N regels: M omgezet, K ongewijzigd\" en de tabelregels die\n"
+    "                   geen enkele regel gebruikte, op standaardfout\n"
+    "  --controleer     de conversietabellen controleren in plaats van omzetten\n"
+    "                   (met --soort alleen die tabel): ingangen die nooit gekozen\n"
+    "                   worden, dubbele oude teksten, regels met een losse LF, met\n"
+    "                   meer dan een \";\" of zonder \";\", tekens na de laatste LF,\n"
+    "                   ingangen voorbij de capaciteit, spaties of een CR in een\n"
+    "                   oude tekst; elke bevinding met haar regelnummer op\n"
+    "                   standaarduitvoer. Een tabel wordt daarbij nooit geschreven\n"
+    "                   of aangemaakt.\n"
     "  --help           deze hulp tonen\n"
     "  --version        versie tonen\n"
     "\n"
-    "De opties kunnen ook als --soort=bv en --tabellen=MAP worden geschreven.\n"
-    "Na -- is elk argument een BESTAND, ook als het met een streepje begint.\n"
+    "De opties kunnen ook als --soort=bv, --tabellen=MAP en --verslag=VERSLAG\n"
+    "worden geschreven. Na -- is elk argument een BESTAND, ook als het met een\n"
+    "streepje begint.\n"
     "\n"
     "Afsluitstatus:\n"
-    "  0  alles is omgezet\n"
+    "  0  alles is omgezet; met --controleer: niets gevonden\n"
     "  1  een bestand kon niet worden omgezet (de andere worden wel omgezet),\n"
-    "     of een conversietabel gaf een waarschuwing\n"
+    "     een conversietabel gaf een waarschuwing of het verslag kon niet worden\n"
+    "     geschreven; met --controleer: iets gevonden\n"
     "  2  verkeerd gebruik\n"
     "Na Ctrl+C of kill eindigt omzetten door hetzelfde signaal.\n"
+    "\n"
+    "Voorbeelden:\n"
+    "  omzetten --soort ez --verslag verslag.csv *.csv\n"
+    "  omzetten --controleer --tabellen ~/tabellen\n"
     "\n"
     "Meer in de handleiding: man omzetten\n";
 
@@ -336,12 +357,14 @@ int main(int argc, char** argv) {
     }
     if (verslag) {
         for (const std::string& m : verslagmeldingen(*verslag, declaraties, map)) meld(m);
-        verslagfout = verslag->fout();
-        if (verslagfout.empty()) {
-            try {
-                verslag->voltooi();
-            } catch (const Bestandsfout& fout) {
+        try {
+            verslag->voltooi();
+        } catch (const Bestandsfout& fout) {
+            if (!fout.geschreven()) {
                 verslagfout = fout.what();
+            } else {
+                meld(fout.what());  // in place, though not made lasting
+                status = 1;
             }
         }
     }

@@ -1,5 +1,5 @@
 # bash completion for omzetten: its options, the two kinds for --soort,
-# folders for --tabellen and files otherwise.
+# folders for --tabellen, and files for --verslag and otherwise.
 #
 # Loaded by bash-completion, whose helpers it uses when they are there; it
 # also works on its own, sourced from ~/.bashrc.
@@ -47,10 +47,14 @@ _omzetten()
         _omzetten_bestanden -d
         return
         ;;
+    --verslag)
+        _omzetten_bestanden
+        return
+        ;;
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--soort --tabellen --help --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '--soort --tabellen --verslag --controleer --help --version --' -- "$cur"))
         return
     fi
     _omzetten_bestanden

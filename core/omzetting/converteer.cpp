@@ -291,8 +291,8 @@ public:
                 // Its rows after those before it; what the thread did not
                 // make of them, this one makes now.
                 omgezet_ += d.treffers.size();
-                if (!verslagbuf_.empty()) legverslag();
-                if (!d.verslag.empty()) verslagwachtend_.push_back(&d.verslag);
+                legverslag();
+                verslag_->geef(d.verslag);
                 if (!d.verslagklaar)
                     verslagvan(std::string_view(grens[j], static_cast<std::size_t>(grens[j + 1] - grens[j])),
                                d.treffers, d.stand);
@@ -326,16 +326,9 @@ private:
     void schrijfwachtend() {
         for (const std::string* w : wachtend_) uit_.schrijf(w->data(), w->size());
         wachtend_.clear();
-        for (const std::string* w : verslagwachtend_) verslag_->schrijf(w->data(), w->size());
-        verslagwachtend_.clear();
     }
-    // The rows so far out to the report, the parts' rows still waiting first.
-    void legverslag() {
-        for (const std::string* w : verslagwachtend_) verslag_->schrijf(w->data(), w->size());
-        verslagwachtend_.clear();
-        verslag_->schrijf(verslagbuf_.data(), verslagbuf_.size());
-        verslagbuf_.clear();
-    }
+    // The rows so far to the report, which writes them meanwhile.
+    void legverslag() { verslag_->geef(verslagbuf_); }
     // The rows of the stretch `regels` from `stand` on, out as they fill a block.
     void verslagvan(std::string_view regels, const std::vector<Regeltreffer>& treffers, Verslagrijen::Stand stand) {
         while (!rijen_->rijen(regels, treffers, stand, verslagbuf_, blokgrootte)) legverslag();
@@ -460,7 +453,6 @@ private:
     std::uint64_t regelnummer_ = 0;
     std::size_t regelgrens_ = 0;
     std::string verslagbuf_;
-    std::vector<const std::string*> verslagwachtend_;  // rows of parts, as wachtend_
     std::string begonnen_;  // without entries: the start of the line begun
     std::uint64_t omgezet_ = 0;
 };

@@ -2,9 +2,15 @@
 
 #include "windows1252.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <system_error>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -42,6 +48,55 @@ void getal(std::uint64_t n, std::string& uit) {
     uit.append(tekens, r.ptr);
 }
 
+// Whether a field must stand in quotes: it holds ";", a quote, CR or LF.
+bool moetaanhalen(std::string_view t) {
+    const char* p = t.data();
+    const char* e = p + t.size();
+#ifdef __SSE2__
+    __m128i of = _mm_setzero_si128();
+    for (; e - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        of = _mm_or_si128(of, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(';')),
+                                                        _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
+                                           _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
+                                                        _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
+    }
+    if (_mm_movemask_epi8(of)) return true;
+#endif
+    for (; p < e; ++p)
+        if (*p == ';' || *p == '"' || *p == '\r' || *p == '\n') return true;
+    return false;
+}
+
+// Copies `t` to `o` with each quote doubled; returns the end. May write up
+// to 16 bytes past that end.
+char* verdubbelaanhalingstekens(std::string_view t, char* o) {
+    const char* p = t.data();
+    const char* e = p + t.size();
+#ifdef __SSE2__
+    // Sixteen bytes at a time, and once more from just past each quote.
+    while (e - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+        if (m == 0) {
+            p += 16;
+            o += 16;
+            continue;
+        }
+        const unsigned k = static_cast<unsigned>(__builtin_ctz(m)) + 1;
+        p += k;
+        o += k;
+        *o++ = '"';
+    }
+#endif
+    for (; p < e; ++p) {
+        *o++ = *p;
+        if (*p == '"') *o++ = '"';
+    }
+    return o;
+}
+
 // The line without its line end: LF, and a CR just before it.
 std::string_view zonderregeleinde(std::string_view regel) {
     if (!regel.empty() && regel.back() == '\n') regel.remove_suffix(1);
@@ -56,16 +111,18 @@ Verslagrijen::Verslagrijen(std::string_view invoer, const std::vector<Ingang>& i
     : gebruikt_(std::make_unique<std::atomic<bool>[]>(ingangen.size())) {
     veld(windows1252vanutf8(invoer), bestand_);
     bestand_ += ';';
-    ingang_.reserve(ingangen.size());
+    begin_.reserve(ingangen.size() + 1);
+    begin_.push_back(0);
     for (std::size_t k = 0; k < ingangen.size(); ++k) {
-        std::string i = ";";
+        std::string& i = ingangen_;
+        i += ';';
         if (k < tabelregels.size() && tabelregels[k] > 0) getal(static_cast<std::uint64_t>(tabelregels[k]), i);
         i += ';';
         veld(ingangen[k].oud, i);
         i += ';';
         veld(ingangen[k].nieuw, i);
         i += ';';
-        ingang_.push_back(std::move(i));
+        begin_.push_back(i.size());
     }
 }
 
@@ -76,16 +133,31 @@ void Verslagrijen::markeer(int nummer) const {
 }
 
 void Verslagrijen::rij(std::uint64_t regel, std::string_view tekst, int nummer, std::string& uit) const {
-    uit += bestand_;
-    getal(regel, uit);
-    if (nummer > 0) {
-        uit += ingang_[static_cast<std::size_t>(nummer - 1)];
-        markeer(nummer);
-    } else {
-        uit += ";;;;";
-    }
-    veld(zonderregeleinde(tekst), uit);
-    uit += "\r\n";
+    // Written in place, within a bound made once: a row has many short
+    // pieces, and a line of a mapping file many quotes.
+    const auto k = static_cast<std::size_t>(nummer);
+    const std::string_view ingang = nummer > 0 ? std::string_view(ingangen_).substr(begin_[k - 1], begin_[k] - begin_[k - 1])
+                                               : std::string_view(";;;;");
+    if (nummer > 0) markeer(nummer);
+    tekst = zonderregeleinde(tekst);
+    const bool afgekapt = tekst.size() > verslagtekens;
+    if (afgekapt) tekst = tekst.substr(0, verslagtekens);
+    const std::size_t begin = uit.size();
+    uit.resize(begin + bestand_.size() + 20 + ingang.size() + 2 * tekst.size() + 5 + 16);
+    char* o = uit.data() + begin;
+    std::memcpy(o, bestand_.data(), bestand_.size());
+    o += bestand_.size();
+    o = std::to_chars(o, o + 20, regel).ptr;
+    std::memcpy(o, ingang.data(), ingang.size());
+    o += ingang.size();
+    const bool aanhalen = moetaanhalen(tekst);
+    if (aanhalen) *o++ = '"';
+    o = verdubbelaanhalingstekens(tekst, o);
+    if (afgekapt) *o++ = '\x85';
+    if (aanhalen) *o++ = '"';
+    *o++ = '\r';
+    *o++ = '\n';
+    uit.resize(static_cast<std::size_t>(o - uit.data()));
 }
 
 bool Verslagrijen::rijen(std::string_view regels, const std::vector<Regeltreffer>& treffers, Stand& stand,
@@ -115,24 +187,100 @@ Verslag::Verslag(const std::filesystem::path& pad)
     : uit_(pad, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                     std::filesystem::perms::group_read | std::filesystem::perms::others_read) {
     uit_.schrijf(kop.data(), kop.size());
+    lengte_ = kop.size();
+    try {
+        draad_ = std::thread([this] { schrijver(); });
+    } catch (const std::system_error&) {
+        // Written by the run's own thread then.
+    }
 }
 
-void Verslag::schrijf(const char* data, std::size_t grootte) {
-    if (!fout_.empty()) return;
+Verslag::~Verslag() {
+    {
+        const std::lock_guard<std::mutex> l(slot_);
+        stoppen_ = true;
+    }
+    erbij_.notify_all();
+    if (draad_.joinable()) draad_.join();
+}
+
+void Verslag::schrijf(const std::string& rijen) {
     try {
-        uit_.schrijf(data, grootte);
+        uit_.schrijf(rijen.data(), rijen.size());
     } catch (const Bestandsfout& f) {
+        const std::lock_guard<std::mutex> l(slot_);
         fout_ = f.what();
     }
+}
+
+void Verslag::schrijver() {
+    std::unique_lock<std::mutex> l(slot_);
+    for (;;) {
+        erbij_.wait(l, [&] { return stoppen_ || !rij_.empty(); });
+        if (rij_.empty()) return;
+        std::string rijen = std::move(rij_.front());
+        rij_.pop_front();
+        const std::size_t n = rijen.size();
+        bezig_ = true;
+        const bool kapot = !fout_.empty();
+        l.unlock();
+        if (!kapot) schrijf(rijen);
+        rijen.clear();
+        l.lock();
+        bezig_ = false;
+        wachtend_ -= n;
+        if (vrij_.size() < 16) vrij_.push_back(std::move(rijen));
+        minder_.notify_all();
+    }
+}
+
+void Verslag::geef(std::string& rijen) {
+    if (rijen.empty()) return;
+    lengte_ += rijen.size();
+    if (!draad_.joinable()) {
+        if (fout().empty()) schrijf(rijen);
+        rijen.clear();
+        return;
+    }
+    std::unique_lock<std::mutex> l(slot_);
+    minder_.wait(l, [&] { return wachtend_ < maxwachtend; });
+    wachtend_ += rijen.size();
+    rij_.push_back(std::move(rijen));
+    rijen = std::string();
+    if (!vrij_.empty()) {
+        rijen = std::move(vrij_.back());
+        vrij_.pop_back();
+    }
+    l.unlock();
+    erbij_.notify_one();
+}
+
+void Verslag::wacht() {
+    std::unique_lock<std::mutex> l(slot_);
+    minder_.wait(l, [&] { return rij_.empty() && !bezig_; });
 }
 
 void Verslag::terug(std::uint64_t lengte) {
-    if (!fout_.empty()) return;
+    wacht();
+    lengte_ = lengte;
+    if (!fout().empty()) return;
     try {
         uit_.kortin(lengte);
     } catch (const Bestandsfout& f) {
+        const std::lock_guard<std::mutex> l(slot_);
         fout_ = f.what();
     }
+}
+
+void Verslag::voltooi() {
+    wacht();
+    if (const std::string f = fout(); !f.empty()) throw Bestandsfout(f);
+    uit_.voltooi();
+}
+
+std::string Verslag::fout() const {
+    const std::lock_guard<std::mutex> l(slot_);
+    return fout_;
 }
 
 std::string aantalmet(std::uint64_t n, const char* enkelvoud, const char* meervoud) {

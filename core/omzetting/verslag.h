@@ -10,11 +10,15 @@
 #include "regelhulp.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // The texts in a row (the line, the old and the new text) are cut to this
@@ -55,7 +59,10 @@ private:
     void markeer(int nummer) const;
 
     std::string bestand_;               // the first field and its ";"
-    std::vector<std::string> ingang_;   // per entry: ";table line;old;new;"
+    // Per entry k: ";table line;old;new;" at [begin_[k - 1], begin_[k]) of
+    // one text, so that a row's lookup stays within a small part of memory.
+    std::string ingangen_;
+    std::vector<std::size_t> begin_;
     std::unique_ptr<std::atomic<bool>[]> gebruikt_;
 };
 
@@ -64,20 +71,32 @@ private:
 // failed is taken back, so it tells only of the conversions that were made.
 // A write that fails does not stop the conversions: the temporary file is
 // removed then, fout() tells why, and what comes after is not written.
+//
+// The rows are written by a thread of the report's own, in the order they
+// are handed over, while the run reads and writes its files: the report is
+// often larger than the output. At most `maxwachtend` bytes wait at a time.
 class Verslag {
 public:
+    static constexpr std::size_t maxwachtend = std::size_t{32} << 20;
+
     // Throws Bestandsfout.
     explicit Verslag(const std::filesystem::path& pad);
+    ~Verslag();
+    Verslag(const Verslag&) = delete;
+    Verslag& operator=(const Verslag&) = delete;
 
-    void schrijf(const char* data, std::size_t grootte);
-    std::uint64_t lengte() const { return uit_.lengte(); }
-    // Drops what was written after the first `lengte` bytes.
+    // Takes `rijen` to be written after what came before, and leaves in it
+    // an empty buffer (one written already, so its memory is reused).
+    void geef(std::string& rijen);
+    // The bytes handed over so far, the header included.
+    std::uint64_t lengte() const { return lengte_; }
+    // Drops what was handed over after the first `lengte` bytes.
     void terug(std::uint64_t lengte);
-    // Puts the report in place. Throws Bestandsfout.
-    void voltooi() { uit_.voltooi(); }
+    // Puts the report in place once all is written. Throws Bestandsfout.
+    void voltooi();
 
     // The Dutch message of the write that failed, or "".
-    const std::string& fout() const { return fout_; }
+    std::string fout() const;
 
     // What a run made of one input, told by the run when it has succeeded.
     struct Bestand {
@@ -91,8 +110,21 @@ public:
     std::vector<bool> gebruikt[2];
 
 private:
+    void schrijver();
+    void schrijf(const std::string& rijen);  // on the writing thread, or this one without it
+    void wacht();                            // until every buffer handed over is written
+
     Uitvoerbestand uit_;
+    std::uint64_t lengte_ = 0;
+    mutable std::mutex slot_;
+    std::condition_variable erbij_, minder_;
+    std::deque<std::string> rij_;      // handed over, not yet written
+    std::vector<std::string> vrij_;    // written, for reuse
+    std::size_t wachtend_ = 0;         // bytes in rij_
+    bool bezig_ = false;               // the thread is writing one
+    bool stoppen_ = false;
     std::string fout_;
+    std::thread draad_;                // none when it could not be started
 };
 
 // "1 regel" or "N regels": the Dutch forms of a count with its noun.

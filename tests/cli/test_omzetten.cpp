@@ -44,7 +44,7 @@ TEST_F(Omzetten, HulpEnVersie) {
     EXPECT_EQ(u.uit, "omzetten " MAPPING_VERSIE "\n");
     u = voeruit(map.pad(), OMZETTEN, {"--help"}).value();
     EXPECT_EQ(u.status, 0);
-    EXPECT_NE(u.uit.find("Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] BESTAND..."), std::string::npos);
+    EXPECT_NE(u.uit.find("Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] [--verslag VERSLAG] BESTAND..."), std::string::npos);
     EXPECT_TRUE(u.fout.empty());
 }
 
