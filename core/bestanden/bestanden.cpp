@@ -290,33 +290,38 @@ long naamgrens(const fs::path& map) {
 // default (a child after fork, say) is covered too.
 void schrijfgrensalsfout() { std::signal(SIGXFSZ, SIG_IGN); }
 
-// The temporary file a handler of a second signal removes. The flag is
-// cleared before the path changes, so the handler never reads half a path.
-volatile std::sig_atomic_t tijdelijkgeldig = 0;
-char tijdelijkpad[4097];
+// The temporary files a handler of a second signal removes: the output
+// being written, and a report written beside the outputs of a batch. A place
+// is 0 when free, 1 while its owner writes the path, 2 once the handler may
+// read it; only its owner frees it, from whichever thread.
+constexpr int tijdelijkeplaatsen = 2;
+std::atomic<int> tijdelijkgeldig[tijdelijkeplaatsen];
+char tijdelijkpad[tijdelijkeplaatsen][4097];
+static_assert(std::atomic<int>::is_always_lock_free);
 
-bool meldtijdelijk(const fs::path& pad) {
-    tijdelijkgeldig = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+// 1 + the place taken, or 0 when none was free or the path is too long.
+int meldtijdelijk(const fs::path& pad) {
     const auto& naam = pad.native();
-    if (naam.size() >= sizeof tijdelijkpad) return false;
-    std::memcpy(tijdelijkpad, naam.c_str(), naam.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    tijdelijkgeldig = 1;
-    return true;
+    if (naam.size() >= sizeof tijdelijkpad[0]) return 0;
+    for (int i = 0; i < tijdelijkeplaatsen; ++i) {
+        int vrij = 0;
+        if (!tijdelijkgeldig[i].compare_exchange_strong(vrij, 1)) continue;
+        std::memcpy(tijdelijkpad[i], naam.c_str(), naam.size() + 1);
+        tijdelijkgeldig[i].store(2);
+        return i + 1;
+    }
+    return 0;
 }
 
-void vergeettijdelijk() {
-    tijdelijkgeldig = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-}
+void vergeettijdelijk(int plaats) { tijdelijkgeldig[plaats - 1].store(0); }
 #endif
 
 }  // namespace
 
 void verwijdertijdelijkbijsignaal() noexcept {
 #ifndef _WIN32
-    if (tijdelijkgeldig) ::unlink(tijdelijkpad);
+    for (int i = 0; i < tijdelijkeplaatsen; ++i)
+        if (tijdelijkgeldig[i].load() == 2) ::unlink(tijdelijkpad[i]);
 #endif
 }
 
@@ -391,9 +396,9 @@ std::string Uitvoerbestand::ruimop() {
 
 void Uitvoerbestand::vergeet() noexcept {
 #ifndef _WIN32
-    if (gemeld_) vergeettijdelijk();
+    if (gemeld_) vergeettijdelijk(gemeld_);
 #endif
-    gemeld_ = false;
+    gemeld_ = 0;
 }
 
 void Uitvoerbestand::gooi(const char* wat, int fout) {

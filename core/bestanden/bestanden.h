@@ -37,8 +37,8 @@ std::filesystem::path padvanutf8(const std::string& tekst);
 std::string utf8vanpad(const std::filesystem::path& pad);
 
 // For a signal handler that ends the program at once: removes the temporary
-// file of the output being written, if there is one. Async-signal-safe; does
-// nothing on Windows.
+// files of the outputs being written (the current one, and a batch's report),
+// if there are any. Async-signal-safe; does nothing on Windows.
 void verwijdertijdelijkbijsignaal() noexcept;
 
 // What a path named when it was looked at, through links. One look serves
@@ -136,7 +136,7 @@ private:
     std::FILE* f_ = nullptr;
     bool voltooid_ = false;
     bool opgeruimd_ = false;
-    bool gemeld_ = false;  // its temporary file is the one a signal handler removes
+    int gemeld_ = 0;  // 1 + the place by which a signal handler removes its temporary file, or 0
     std::uint64_t geschreven_ = 0;
     std::uint64_t aangeboden_ = 0;  // bytes already handed to the disk
     std::uint64_t gesynct_ = 0;     // bytes a sync in the background started for

@@ -229,7 +229,7 @@ void Verslag::schrijver() {
         l.lock();
         bezig_ = false;
         wachtend_ -= n;
-        if (vrij_.size() < 16) vrij_.push_back(std::move(rijen));
+        if (vrij_.size() < 4) vrij_.push_back(std::move(rijen));
         minder_.notify_all();
     }
 }

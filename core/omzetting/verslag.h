@@ -77,7 +77,7 @@ private:
 // often larger than the output. At most `maxwachtend` bytes wait at a time.
 class Verslag {
 public:
-    static constexpr std::size_t maxwachtend = std::size_t{32} << 20;
+    static constexpr std::size_t maxwachtend = std::size_t{8} << 20;
 
     // Throws Bestandsfout.
     explicit Verslag(const std::filesystem::path& pad);

@@ -477,6 +477,14 @@ TEST_F(Fout, TijdelijkBestandVoorDeSignaalafhandeling) {
     verwijdertijdelijkbijsignaal();
     EXPECT_EQ(map.namen(), (std::vector<std::string>{"anders.csv", "mapping OMGEZET.csv"}));
     EXPECT_EQ(leesbestand(uitvoer), "1000;Kasmiddelen\r\n");
+    // A batch's report beside the output being written: both go.
+    {
+        Uitvoerbestand verslag(map / "verslag.csv", fs::perms::owner_read | fs::perms::owner_write);
+        Uitvoerbestand uit(uitvoer, fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_EQ(map.namen().size(), 4u);
+        verwijdertijdelijkbijsignaal();
+        EXPECT_EQ(map.namen(), (std::vector<std::string>{"anders.csv", "mapping OMGEZET.csv"}));
+    }
 }
 
 std::size_t openbestanden() {

@@ -1,0 +1,61 @@
+// The check of a table against plain loops over pairs of entries, on random
+// tables whose old texts share prefixes and occur in one another: the same
+// entries as the loading, and exactly the entries that can never be chosen.
+#include "tabelcontrole.h"
+
+#include "model.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace {
+
+// The entries the findings say are never chosen, 1-based.
+std::set<std::size_t> nooitgekozen(const Tabelonderzoek& t) {
+    std::set<std::size_t> uit;
+    for (const Bevinding& b : t.bevindingen)
+        if (b.tekst.rfind("ingang ", 0) == 0 && b.tekst.find("nooit gekozen") != std::string::npos)
+            uit.insert(std::stoul(b.tekst.substr(7)));
+    return uit;
+}
+
+TEST(Tabelcontrole, NooitGekozenZoalsDeLusOverParen) {
+    std::mt19937_64 toeval(20261225);
+    auto tot = [&](std::size_t n) { return static_cast<std::size_t>(toeval() % n); };
+    for (int geval = 0; geval < 1500; ++geval) {
+        std::vector<std::string> teksten;
+        std::string tabel;
+        const std::size_t regels = 1 + tot(geval % 10 == 0 ? 400 : 30);
+        for (std::size_t r = 0; r < regels; ++r) {
+            std::string oud;
+            if (!teksten.empty() && tot(3) == 0) oud = teksten[tot(teksten.size())];  // a prefix of another, or itself
+            if (!oud.empty() && tot(2)) oud.resize(tot(oud.size() + 1));
+            const std::size_t erbij = tot(5);
+            for (std::size_t i = 0; i < erbij; ++i) oud += "ab\xe9 \r"[tot(tot(4) ? 2 : 5)];
+            teksten.push_back(oud);
+            tabel += oud;
+            // Now and then more than one ";", a bare LF, or no ";".
+            if (tot(12)) tabel += ";" + std::string(tot(4), 'n');
+            if (tot(8) == 0) tabel += ";x";
+            tabel += tot(6) ? "\r\n" : "\n";
+        }
+        const std::size_t capaciteit = tot(4) ? 2001 : 1 + tot(regels + 1);
+        const Tabelonderzoek t = onderzoektabel(tabel, capaciteit);
+        const model::Tabel m = model::leestabel(tabel, capaciteit);
+        ASSERT_EQ(t.ingangen, m.ingangen.size()) << geval;
+        std::set<std::size_t> verwacht;
+        for (std::size_t j = 0; j < m.ingangen.size(); ++j)
+            for (std::size_t i = 0; i < j; ++i)
+                if (m.ingangen[j].first.find(m.ingangen[i].first) != std::string::npos) {
+                    verwacht.insert(j + 1);
+                    break;
+                }
+        ASSERT_EQ(nooitgekozen(t), verwacht) << geval;
+        for (std::size_t i = 1; i < t.bevindingen.size(); ++i)
+            ASSERT_LE(t.bevindingen[i - 1].regel, t.bevindingen[i].regel) << geval;
+    }
+}
+
+}  // namespace
