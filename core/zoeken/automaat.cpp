@@ -349,7 +349,14 @@ std::uint32_t Automaat::vanbegin(std::string_view tekst, int& beste) const {
     std::vector<Regeltreffer> treffers;
     Regelkeuze keuze(tekst, treffers);
     const auto* p = reinterpret_cast<const unsigned char*>(tekst.data());
-    const std::uint32_t s = loop(0, p, p + tekst.size(), 0, keuze);
+    // A long prefix of a table's old texts is walked in pieces, the stop
+    // flag looked at after each.
+    constexpr std::size_t stuk = std::size_t{1} << 20;
+    std::uint32_t s = 0;
+    for (std::size_t a = 0; a < tekst.size(); a += stuk) {
+        s = loop(s, p + a, p + std::min(tekst.size(), a + stuk), a, keuze);
+        kijkofgestopt();
+    }
     keuze.sluit();
     beste = treffers.empty() ? 0 : treffers.front().nummer;
     return s;

@@ -1,6 +1,7 @@
 #include "tabelfilter.h"
 
 #include "leeswoord.h"
+#include "stopverzoek.h"
 
 #include <algorithm>
 #include <bit>
@@ -71,12 +72,31 @@ Tabelfilter::Kandidaat kandidaatvan(std::size_t nummer, std::string_view oud) {
             n >= 8 ? sleutelvan(oud, n - 8, 8) : sleutelvan(oud, 0, n)};
 }
 
+// How many bytes [a, a + n) and [b, b + n) share from their start. A long
+// stretch is compared in pieces, the stop flag looked at after each.
+std::size_t gedeeldelengte(const char* a, const char* b, std::size_t n) {
+    constexpr std::size_t stuk = std::size_t{1} << 20;
+    std::size_t i = 0;
+    for (; n - i > stuk && std::memcmp(a + i, b + i, stuk) == 0; i += stuk) kijkofgestopt();
+    while (i + 64 <= n && std::memcmp(a + i, b + i, 64) == 0) i += 64;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+// The prefix that old texts [eerste, eerste + aantal) share. Those of one
+// table line begin at the same byte (each is the line before one of its
+// ";"), and come one after another in entry order: once one of them has been
+// compared, the prefix is a prefix of that line, so the others need no
+// compare. The cost is thus the bytes of the lines, not of the old texts,
+// which overlap.
 std::string_view gemeenschappelijk(const std::vector<Tabelfilter::Kandidaat>& k, std::uint32_t eerste, std::uint32_t aantal) {
     std::string_view v(k[eerste].tekst, k[eerste].lengte);
+    const char* vorige = v.data();
     for (std::uint32_t c = eerste + 1; c < eerste + aantal; ++c) {
-        std::size_t g = 0;
-        while (g < v.size() && g < k[c].lengte && v[g] == k[c].tekst[g]) ++g;
-        v = v.substr(0, g);
+        const std::size_t n = std::min<std::size_t>(v.size(), k[c].lengte);
+        const bool bekend = k[c].tekst == vorige || k[c].tekst == v.data();
+        v = v.substr(0, bekend ? n : gedeeldelengte(v.data(), k[c].tekst, n));
+        vorige = k[c].tekst;
     }
     return v;
 }

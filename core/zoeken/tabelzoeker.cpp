@@ -15,6 +15,33 @@ namespace {
 constexpr std::size_t filtertegoed = 2;
 constexpr int filterrust = 16;
 
+// Whether an old text holds a line feed before its last byte. The old texts
+// of one table line begin at the same byte and come one after another: the
+// line is searched once, as far as its longest old text, so the cost is the
+// bytes of the lines, not of the old texts, which overlap. Stoppable.
+bool lfvoorhetlaatste(const std::vector<Ingang>& ingangen) {
+    constexpr std::size_t stuk = std::size_t{1} << 20;
+    const char* regel = nullptr;
+    std::size_t gezocht = 0;                      // bytes of `regel` searched so far
+    std::size_t eerste = std::string_view::npos;  // its first line feed among them
+    for (const Ingang& i : ingangen) {
+        if (i.oud.data() != regel) {
+            regel = i.oud.data();
+            gezocht = 0;
+            eerste = std::string_view::npos;
+        }
+        while (eerste == std::string_view::npos && gezocht < i.oud.size()) {
+            const std::size_t n = std::min(stuk, i.oud.size() - gezocht);
+            if (const void* lf = std::memchr(regel + gezocht, '\n', n))
+                eerste = static_cast<std::size_t>(static_cast<const char*>(lf) - regel);
+            gezocht += n;
+            kijkofgestopt();
+        }
+        if (eerste != std::string_view::npos && eerste + 1 < i.oud.size()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int eerstetreffer(const std::vector<Ingang>& ingangen, std::string_view regel) {
@@ -36,10 +63,7 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     if (inautomaat == 0) return;
     gezocht_ = inautomaat;
     const std::vector<Ingang> gezocht(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(inautomaat));
-    for (const Ingang& i : gezocht) {
-        const std::size_t lf = i.oud.find('\n');
-        if (lf != std::string_view::npos && lf + 1 < i.oud.size()) lfmidden_ = true;
-    }
+    lfmidden_ = lfvoorhetlaatste(gezocht);
     auto filter = std::make_unique<Tabelfilter>(gezocht);
     if (filter->breedte() > 0 && !lfmidden_) filter_ = std::move(filter);
     // The automaton waits until it is needed when the filter does the

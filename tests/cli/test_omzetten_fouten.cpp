@@ -314,6 +314,52 @@ INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken, ::testing::Values(SIGINT, SIGTER
                              return std::string(geval.param == SIGINT ? "SIGINT" : geval.param == SIGTERM ? "SIGTERM" : "SIGHUP");
                          });
 
+// One table line of 30 MB with 1999 ";" gives 1999 old texts that overlap,
+// each 30 MB long (60 GB in all). Preparing the matcher for them costs the
+// line's bytes: a small input is converted, and a signal that comes while the
+// matcher is prepared is answered then, not once it is done. The bounds are
+// generous; comparing the old texts one by one took 25 s, and a Ctrl+C as
+// long.
+TEST_F(Opzet, TabelMetLangeOverlappendeOudeTeksten) {
+    using klok = std::chrono::steady_clock;
+    fs::create_directory(map / "lang");
+    schrijfbestand(map / "lang" / "convtabelbv.csv", std::string(30'000'000, 'X') + std::string(1999, ';') + "\r\n");
+    schrijfbestand(map / "lang" / "convtabelez.csv", "");
+    const std::string invoer = "1000;Kas;XXXX\r\n";
+    schrijfbestand(goed / "k.csv", invoer);
+    const std::vector<std::string> args{"--tabellen", (map / "lang").string(), (goed / "k.csv").string()};
+    const auto begin = klok::now();
+    const auto u = voeruit(map.pad(), programma, args);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 0) << u->fout;
+    EXPECT_EQ(leesbestand(goed / "k OMGEZET.csv"), invoer);
+    EXPECT_LT(klok::now() - begin, std::chrono::seconds(10));
+    fs::remove(goed / "k OMGEZET.csv");
+
+    const pid_t kind = start(map.pad(), programma, args, {});
+    ASSERT_GT(kind, 0);
+    // Once the table has been read, the matcher is being prepared.
+    const std::string io = "/proc/" + std::to_string(kind) + "/io";
+    const auto tot = klok::now() + std::chrono::seconds(20);
+    for (;;) {
+        const std::string tellers = leesbestand(io);
+        const std::size_t p = tellers.find("rchar: ");
+        if ((p != std::string::npos && std::atoll(tellers.c_str() + p + 7) >= 30'000'000) || klok::now() > tot) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto gestuurd = klok::now();
+    kill(kind, SIGINT);
+    const auto v = wacht(map.pad(), kind);
+    const auto antwoord = klok::now() - gestuurd;
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->status, 128 + SIGINT) << v->fout;
+    EXPECT_EQ(v->fout, "omzetten: afgebroken; \"" + (goed / "k OMGEZET.csv").string() + "\" is niet geschreven.\n");
+    EXPECT_LT(antwoord, std::chrono::seconds(1));
+    EXPECT_FALSE(fs::exists(goed / "k OMGEZET.csv"));
+    EXPECT_FALSE(tijdelijkbestandin(goed));
+}
+
 // A signal during the closing steps, held there by strace: the file is
 // finished and reported as written; a second signal ends omzetten at once,
 // and what is on disk is still whole (the new output or the older one).
