@@ -18,14 +18,19 @@ inline constexpr int16_t capaciteitez = 2001; // slot 4000 is the last one
 class Tabelzoeker;
 
 // A new number for each change of any Slots in the process: Slots with the
-// same version hold the same views, also when one is a copy of the other.
+// same version hold the same views (never written, they are all empty).
 std::uint64_t nieuweslotversie();
 
 // The old or the new texts of all slots, written only through zet(), so that
 // whatever was made of them (a matcher) sees from versie() alone that they
-// are as they were, without looking at every slot again.
+// are as they were, without looking at every slot again. Not copied: its
+// views point into the bytes its store holds, and a copy would outlive them.
 class Slots {
 public:
+    Slots() = default;
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+
     const std::string_view& operator[](std::size_t slot) const { return s_[slot]; }
     const std::string_view& at(std::size_t slot) const { return s_.at(slot); }
     const std::string_view* data() const { return s_.data(); }
@@ -47,8 +52,13 @@ private:
 
 // A slot's text is a range of the bytes of a table line: the entries of a
 // line with many ";" share that line's bytes instead of each holding a copy.
-// The bytes a slot views never change while the store lives.
+// The bytes a slot views never change while the store lives. Not copied: the
+// views of a copy, and its matchers, would point into the original's bytes.
 struct Declaraties {
+    Declaraties() = default;
+    Declaraties(const Declaraties&) = delete;
+    Declaraties& operator=(const Declaraties&) = delete;
+
     Slots oud;
     Slots nieuw;
     int16_t aantal = 0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -158,8 +159,7 @@ TEST_F(Omzetten, SoortKiestDeTabel) {
 
 // The matcher is kept from run to run, yet every way the table can change in
 // between is seen at the next run: a new load (texts of the same lengths), an
-// entry set, fewer entries, and slots taken over from a copy of the store
-// that was changed as often as the store itself.
+// entry set, fewer entries.
 TEST_F(Omzetten, ZoekerVolgtElkeWijzigingVanDeTabel) {
     const auto laad = [&](const std::string& bv) {
         schrijfbestand(map / "convtabelbv.csv", bv);
@@ -176,15 +176,12 @@ TEST_F(Omzetten, ZoekerVolgtElkeWijzigingVanDeTabel) {
     EXPECT_EQ(zetom("1000 kas\r\n"), "B4 kas\r\n");
     store->aantalbv = 1;
     EXPECT_EQ(zetom("1000 kas\r\n"), "1000 kas\r\n");
-
-    auto kopie = std::make_unique<Declaraties>(*store);
-    kopie->zet(1, "kas", "K5");
-    store->zet(1, "xyz", "Y");
-    EXPECT_EQ(zetom("1000 kas\r\n"), "1000 kas\r\n");
-    store->oud = kopie->oud;
-    store->nieuw = kopie->nieuw;
-    EXPECT_EQ(zetom("1000 kas\r\n"), "1000 K5\r\n");
 }
+
+// Slots view the bytes their store holds, and its matchers view the slots':
+// a copy of either would dangle once the original is gone, so there is none.
+static_assert(!std::is_copy_constructible_v<Declaraties> && !std::is_copy_assignable_v<Declaraties>);
+static_assert(!std::is_copy_constructible_v<Slots> && !std::is_copy_assignable_v<Slots>);
 
 TEST_F(Omzetten, RegelsOverBlokgrenzen) {
     tabel(offsetbv, {{"zoek", "VONDST"}});
