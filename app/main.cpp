@@ -3,12 +3,11 @@
 #include "programmamap.h"
 #include "core/versie.h"
 #include "ui/qt/hoofdvenster.h"
+#include "ui/qt/nederlands.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QStringList>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -85,11 +84,7 @@ int main(int argc, char* argv[])
     if (bestanden.size() > 1)
         return gebruiksfout(QStringLiteral("één bestand tegelijk, niet %1").arg(bestanden.size()));
 
-    // The program speaks Dutch, so the toolkit's own dialogs do too, where
-    // their translation is installed.
-    QTranslator qtnederlands;
-    if (qtnederlands.load(QStringLiteral("qtbase_nl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtnederlands);
+    spreeknederlands();
 
     Hoofdvenster hoofdscherm(programmamap(argv[0]));
     if (!bestanden.isEmpty())

@@ -3,14 +3,22 @@
 // alone and from the main window's Ctrl+O.
 #include "uihulp.h"
 
+#include "ui/qt/nederlands.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
+
+#include <chrono>
 
 namespace {
 
@@ -44,13 +52,21 @@ class TestDialogen : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void bestanddialoog_data();
     void bestanddialoog();
     void onbestaandBlijftOpen();
+    void bestanddialoogInProgrammalook();
     void melding();
     void vanuitHoofdvenster();
 };
+
+void TestDialogen::initTestCase()
+{
+    // As the program does at start; the test itself runs under the C locale.
+    spreeknederlands();
+}
 
 void TestDialogen::cleanup()
 {
@@ -144,19 +160,115 @@ void TestDialogen::onbestaandBlijftOpen()
         dialoog->reject();
         return true;
     });
-    Beantwoorder notitie([](QWidget* modaal) {
+    // The dialog's own notice looks like the program's message boxes: no
+    // icon, in Arial 9.75, plain buttons even where the style gives them icons.
+    QMessageBox::Icon icoon = QMessageBox::Critical;
+    QString tekst;
+    QFont lettertype;
+    bool knopicoon = true;
+    Beantwoorder notitie([&](QWidget* modaal) {
         auto* box = qobject_cast<QMessageBox*>(modaal);
         if (!box)
             return false;
+        icoon = box->icon();
+        tekst = box->text();
+        lettertype = box->font();
+        knopicoon = false;
+        for (QAbstractButton* knop : box->buttons())
+            knopicoon = knopicoon || !knop->icon().isNull();
         box->reject();
         return true;
     });
+    const QString oudestijl = QApplication::style()->name();
+    QApplication::setStyle(new Knoppictogrammen);
     Echtedialogen echt;
     const auto gekozen = echt.openbestand(
         nullptr, {QStringLiteral("Open CSV bestand..."), QStringLiteral("CSV bestand (*.csv)"), QString()});
+    QApplication::setStyle(oudestijl);
     QVERIFY(antwoord.klaar());
     QVERIFY(bleefopen);
     QVERIFY(!gekozen);
+    QVERIFY(notitie.klaar());
+    QCOMPARE(icoon, QMessageBox::NoIcon);
+    QVERIFY2(tekst.contains(QStringLiteral("bestaatniet.csv")) && tekst.contains(QStringLiteral("niet gevonden")),
+             qPrintable(tekst));
+    QCOMPARE(lettertype.family(), QStringLiteral("Arial"));
+    QCOMPARE(lettertype.pointSizeF(), 9.75);
+    QVERIFY(!knopicoon);
+}
+
+void TestDialogen::bestanddialoogInProgrammalook()
+{
+    Tijdelijkemap map;
+    // A large file (sparse) and a small one, a folder, and a known date.
+    schrijfbestand(map / "klein.csv", std::string(1000, 'x'));
+    schrijfbestand(map / "grootboek mappings oude stijl.csv", "");
+    std::filesystem::resize_file(map / "grootboek mappings oude stijl.csv", 284'000'000);
+    std::filesystem::create_directory(map / "archief");
+    // 24 December 2026, 14:04 local time.
+    const std::chrono::sys_seconds kerstavond{
+        std::chrono::seconds(QDateTime(QDate(2026, 12, 24), QTime(14, 4)).toSecsSinceEpoch())};
+    for (const char* naam : {"klein.csv", "grootboek mappings oude stijl.csv", "archief"})
+        std::filesystem::last_write_time(map / naam, std::chrono::file_clock::from_sys(kerstavond));
+
+    QFont lettertype, lijstletter;
+    QRect plek;
+    QStringList koppen, regels, afgekapt;
+    Beantwoorder antwoord([&](QWidget* modaal) {
+        auto* dialoog = qobject_cast<QFileDialog*>(modaal);
+        if (!dialoog || !dialoog->isVisible())
+            return false;
+        auto* lijst = dialoog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* model = lijst->model();
+        const QModelIndex wortel = lijst->rootIndex();
+        // The folder is read on a thread of its own: wait for all three.
+        if (model->rowCount(wortel) < 3 || model->index(2, 1, wortel).data().toString().isEmpty())
+            return false;
+        lettertype = dialoog->font();
+        lijstletter = lijst->font();
+        plek = dialoog->frameGeometry();
+        for (int k = 0; k < 4; ++k)
+            koppen << model->headerData(k, Qt::Horizontal).toString();
+        QStyleOptionViewItem optie;
+        optie.initFrom(lijst);
+        optie.font = lijst->font();
+        optie.fontMetrics = QFontMetrics(lijst->font());
+        optie.decorationSize = lijst->iconSize().isValid() ? lijst->iconSize() : QSize(16, 16);
+        for (int r = 0; r < model->rowCount(wortel); ++r) {
+            QStringList cellen;
+            for (int k = 0; k < 4; ++k) {
+                const QModelIndex cel = model->index(r, k, wortel);
+                cellen << cel.data().toString();
+                const int nodig = lijst->itemDelegateForIndex(cel)->sizeHint(optie, cel).width();
+                if (nodig > lijst->header()->sectionSize(k))
+                    afgekapt << QStringLiteral("%1 (%2 > %3)").arg(cel.data().toString()).arg(nodig)
+                                    .arg(lijst->header()->sectionSize(k));
+            }
+            regels << cellen.join(QLatin1Char('|'));
+        }
+        dialoog->reject();
+        return true;
+    });
+    Echtedialogen echt;
+    echt.openbestand(nullptr, {QStringLiteral("Open CSV bestand..."), QStringLiteral("CSV bestand (*.csv)"),
+                               pad(map / "klein.csv")});
+
+    QVERIFY(antwoord.klaar());
+    for (const QFont& f : {lettertype, lijstletter}) {
+        QCOMPARE(f.family(), QStringLiteral("Arial"));
+        QCOMPARE(f.pointSizeF(), 9.75);
+    }
+    // Every column whole, the window on the screen.
+    QVERIFY2(afgekapt.isEmpty(), qPrintable(afgekapt.join(QStringLiteral(", "))));
+    QVERIFY(QApplication::primaryScreen()->availableGeometry().contains(plek));
+    // Dutch, whatever the locale: the headings, the folder, sizes and dates.
+    QCOMPARE(koppen, (QStringList{"Naam", "Grootte", "Type", "Datum gewijzigd"}));
+    regels.sort();
+    QCOMPARE(regels.size(), 3);
+    QCOMPARE(regels[0], QStringLiteral("archief||Map|24-12-2026 14:04"));
+    QVERIFY2(regels[1].startsWith(QStringLiteral("grootboek mappings oude stijl.csv|270,8")), qPrintable(regels[1]));
+    QVERIFY2(regels[1].endsWith(QStringLiteral("|24-12-2026 14:04")), qPrintable(regels[1]));
+    QVERIFY2(regels[2].startsWith(QStringLiteral("klein.csv|1.000 byte|")), qPrintable(regels[2]));
 }
 
 void TestDialogen::melding()

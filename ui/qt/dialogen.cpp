@@ -1,9 +1,9 @@
 #include "ui/qt/dialogen.h"
 
+#include "ui/qt/bestanddialoog.h"
 #include "ui/qt/vensterbasis.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -25,12 +25,7 @@ void Dialogen::installeer(Dialogen* dialogen) { geinstalleerd = dialogen; }
 
 std::optional<QString> Echtedialogen::openbestand(QWidget* ouder, const Bestandsvraag& vraag)
 {
-    QFileDialog dialoog(ouder, vraag.titel);
-    dialoog.setObjectName(QStringLiteral("opensave"));
-    dialoog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialoog.setFileMode(QFileDialog::ExistingFile);
-    dialoog.setNameFilter(vraag.filter);
-    dialoog.selectNameFilter(vraag.filter);
+    Bestanddialoog dialoog(ouder, vraag.titel, vraag.filter);
     if (!vraag.begin.isEmpty())
         dialoog.selectFile(vraag.begin); // also opens its folder
     if (dialoog.exec() != QDialog::Accepted)
