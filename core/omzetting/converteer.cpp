@@ -533,7 +533,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag) {
             std::vector<int> tabelregels;
             for (std::size_t k = 1; k <= zoeker->ingangen().size(); ++k)
                 tabelregels.push_back(store.tabelregels.at(static_cast<std::size_t>(offset) + k));
-            rijen = std::make_unique<Verslagrijen>(invoer, zoeker->ingangen(), std::move(tabelregels));
+            rijen = std::make_unique<Verslagrijen>(verslag->naamvan(invoer), zoeker->ingangen(), std::move(tabelregels));
         }
         const std::uint64_t verslagbegin = verslag ? verslag->lengte() : 0;
         // Totals and entries used, for an input whose output is in place.

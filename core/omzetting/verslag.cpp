@@ -188,6 +188,7 @@ Verslag::Verslag(const std::filesystem::path& pad)
                     std::filesystem::perms::group_read | std::filesystem::perms::others_read) {
     uit_.schrijf(kop.data(), kop.size());
     lengte_ = kop.size();
+    map_ = pad.parent_path().lexically_normal();
     try {
         draad_ = std::thread([this] { schrijver(); });
     } catch (const std::system_error&) {
@@ -276,6 +277,14 @@ void Verslag::voltooi() {
     wacht();
     if (const std::string f = fout(); !f.empty()) throw Bestandsfout(f);
     uit_.voltooi();
+}
+
+std::string Verslag::naamvan(const std::string& invoer) const {
+    const std::filesystem::path pad = padvanutf8(invoer);
+    if (map_.empty() || !pad.is_absolute() || !map_.is_absolute()) return invoer;
+    const std::filesystem::path binnen = pad.lexically_normal().lexically_relative(map_);
+    if (binnen.empty() || *binnen.begin() == "..") return invoer;
+    return utf8vanpad(binnen);
 }
 
 std::string Verslag::fout() const {

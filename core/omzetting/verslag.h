@@ -98,6 +98,11 @@ public:
     // The Dutch message of the write that failed, or "".
     std::string fout() const;
 
+    // How the rows name an input (UTF-8): relative to the report's folder
+    // when it lies within it, as the report usually lies beside the
+    // mappings; otherwise as given.
+    std::string naamvan(const std::string& invoer) const;
+
     // What a run made of one input, told by the run when it has succeeded.
     struct Bestand {
         std::string invoer;
@@ -115,6 +120,7 @@ private:
     void wacht();                            // until every buffer handed over is written
 
     Uitvoerbestand uit_;
+    std::filesystem::path map_;  // the report's folder, lexically normal
     std::uint64_t lengte_ = 0;
     mutable std::mutex slot_;
     std::condition_variable erbij_, minder_;

@@ -128,22 +128,25 @@ TEST_F(Opdracht, VerslagVanEenReeks) {
     schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\nKas;\"Kas\"middelen\r\nnooit;x\r\n");
     schrijfbestand(map / "convtabelez.csv", "");
     schrijfbestand(map / "a.csv", "1000;Kas\r\n2000;Bank\r\n\"Kas\";3\n");
-    schrijfbestand(map / "b.csv", "1000\r\n");
+    fs::create_directory(map / "sub");
+    schrijfbestand(map / "sub" / "b.csv", "1000\r\n");
     schrijfbestand(map / "lang.csv", "1000\r\n" + std::string(40000, 'x') + "\r\n");
     const auto u = voeruit(map.pad(), OMZETTEN,
                            {"--tabellen", dir, "--verslag", pad("verslag.csv"), pad("a.csv"), pad("lang.csv"),
-                            pad("b.csv")})
+                            utf8(map / "sub" / "b.csv")})
                        .value();
     EXPECT_EQ(u.status, 1) << u.fout;
+    // Named relative to the report's folder, which holds them.
+    const std::string b = utf8(fs::path("sub") / "b.csv");
     EXPECT_EQ(leesbestand(map / "verslag.csv"),
-              "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n" +
-                  pad("a.csv") + ";1;1;1000;1000 BV;\"1000;Kas\"\r\n" +
-                  pad("a.csv") + ";2;;;;\"2000;Bank\"\r\n" +
-                  pad("a.csv") + ";3;2;Kas;\"\"\"Kas\"\"middelen\";\"\"\"Kas\"\";3\"\r\n" +
-                  pad("b.csv") + ";1;1;1000;1000 BV;1000\r\n");
+              "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n"
+              "a.csv;1;1;1000;1000 BV;\"1000;Kas\"\r\n"
+              "a.csv;2;;;;\"2000;Bank\"\r\n"
+              "a.csv;3;2;Kas;\"\"\"Kas\"\"middelen\";\"\"\"Kas\"\";3\"\r\n" +
+                  b + ";1;1;1000;1000 BV;1000\r\n");
     EXPECT_NE(u.fout.find("omzetten: \"" + pad("a.csv") + "\": 3 regels: 2 omgezet, 1 ongewijzigd\n"),
               std::string::npos) << u.fout;
-    EXPECT_NE(u.fout.find("omzetten: \"" + pad("b.csv") + "\": 1 regel: 1 omgezet, 0 ongewijzigd\n"),
+    EXPECT_NE(u.fout.find("omzetten: \"" + utf8(map / "sub" / "b.csv") + "\": 1 regel: 1 omgezet, 0 ongewijzigd\n"),
               std::string::npos) << u.fout;
     EXPECT_EQ(u.fout.find("\"" + pad("lang.csv") + "\": "), std::string::npos) << u.fout;
     EXPECT_NE(u.fout.find("omzetten: \"" + utf8(map / "convtabelbv.csv") +

@@ -122,7 +122,7 @@ TEST_F(Verslagrun, ZaadjesZoalsHetModel) {
         const auto geval = model::omzetgeval(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         if (bytes.empty()) continue;
         ++gevallen;
-        const auto verwacht = modelrijen((map / "mapping.csv").string(), std::string(geval.tabel),
+        const auto verwacht = modelrijen("mapping.csv", std::string(geval.tabel),
                                          geval.bv ? capaciteitbv : capaciteitez, geval.invoer);
         const std::string rijen = zetom(geval.bv, geval.tabel, geval.invoer);
         if (verwacht) {
@@ -155,7 +155,7 @@ TEST_F(Verslagrun, DradenGevenDezelfdeRijen) {
         else invoer += "8553294;\"2024-03-12\";\"" + bedrag + "\";\"Lonen en salarissen\"\r\n";
     }
     invoer += "1000 zonder einde";
-    const auto verwacht = modelrijen((map / "mapping.csv").string(), tabel, capaciteitbv, invoer);
+    const auto verwacht = modelrijen("mapping.csv", tabel, capaciteitbv, invoer);
     ASSERT_TRUE(verwacht);
     const std::string metdraden = zetom(true, tabel, invoer);
     EXPECT_TRUE(metdraden == *verwacht) << "met draden wijkt af van het model";
@@ -173,9 +173,19 @@ TEST_F(Verslagrun, ZonderIngangen) {
     std::string invoer;
     for (int r = 0; invoer.size() < (std::size_t{3} << 20); ++r) invoer += std::string(static_cast<std::size_t>(r % 400), 'x') + "\r\n";
     invoer += "laatste";
-    const auto verwacht = modelrijen((map / "mapping.csv").string(), "", capaciteitbv, invoer);
+    const auto verwacht = modelrijen("mapping.csv", "", capaciteitbv, invoer);
     ASSERT_TRUE(verwacht);
     EXPECT_TRUE(zetom(true, "", invoer) == *verwacht);
+}
+
+// Inputs within the report's folder by their relative name, others as given.
+TEST_F(Verslagrun, NaamVanDeInvoer) {
+    std::filesystem::create_directory(map / "verslagen");
+    Verslag binnen(map / "verslag.csv"), buiten(map / "verslagen" / "verslag.csv");
+    const std::string sub = (map / "sub" / "a.csv").string();
+    EXPECT_EQ(binnen.naamvan(sub), (std::filesystem::path("sub") / "a.csv").string());
+    EXPECT_EQ(buiten.naamvan(sub), sub);
+    EXPECT_EQ(binnen.naamvan("relatief.csv"), "relatief.csv");
 }
 
 TEST(Verslagtekst, Samenvatting) {
