@@ -45,6 +45,7 @@ std::string toon(std::string_view tekst) {
 struct Tabelingang {
     std::string_view oud, nieuw;
     std::int64_t regel;
+    bool metcr;  // a CR in the old text
 };
 
 std::string ingangtekst(const Tabelingang& i) { return toon(i.oud) + " \u2192 " + toon(i.nieuw); }
@@ -151,6 +152,9 @@ Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
             continue;
         }
         const std::size_t eerste = t.size();
+        // The old texts of a line are prefixes of one another: its first CR
+        // tells for each whether it holds one.
+        const std::size_t cr = regel.find('\r');
         for (const std::size_t q : puntkommas) {
             if (t.size() >= capaciteit) {
                 if (!eersteteveel) eersteteveel = regelnummer;
@@ -159,7 +163,7 @@ Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
             }
             // The new text drops the line's last two bytes.
             const std::size_t lengte = c >= q + 3 ? c - q - 3 : 0;
-            t.push_back({regel.substr(0, q), regel.substr(q + 1, lengte), regelnummer});
+            t.push_back({regel.substr(0, q), regel.substr(q + 1, lengte), regelnummer, cr < q});
         }
         if (c < 2 || regel[c - 2] != '\r') {
             const std::size_t q = puntkommas.back();
@@ -198,7 +202,7 @@ Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
                                             : voor         ? " begint met een spatie"
                                                            : " eindigt op een spatie") +
                                          "; die moet dan ook in de regel staan."});
-        if (oud.find('\r') != std::string_view::npos)
+        if (t[k].metcr)
             b.push_back({t[k].regel, wie + " bevat een CR; die moet dan ook in de regel staan."});
     }
     geblokkeerd(t, b);
