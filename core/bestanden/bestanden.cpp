@@ -123,13 +123,15 @@ std::string utf8vanpad(const fs::path& pad) {
 #endif
 }
 
-std::string getoond(const fs::path& pad) {
+std::string aangehaald(std::string_view utf8) {
     // Built piece by piece: GCC 12 at -O3 warns falsely on "..." + string.
     std::string s = "\"";
-    s += utf8vanpad(pad);
+    s += utf8;
     s += '"';
     return s;
 }
+
+std::string getoond(const fs::path& pad) { return aangehaald(utf8vanpad(pad)); }
 
 std::FILE* openbestand(const fs::path& pad, const char* modus) { return systeem::open(pad, modus); }
 

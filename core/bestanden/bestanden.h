@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class Achtergrondsync;
 
@@ -27,7 +28,8 @@ private:
 // passes the errno of the call that failed, taken right after it.
 std::string foutreden(int fout);
 
-// A path as messages show it: UTF-8, in double quotes.
+// A path as messages show it: UTF-8, in double quotes; the one spelling.
+std::string aangehaald(std::string_view utf8);
 std::string getoond(const std::filesystem::path& pad);
 // Opens any path with fopen's modes, also one outside the system's code page.
 std::FILE* openbestand(const std::filesystem::path& pad, const char* modus);

@@ -1,28 +1,20 @@
 // One conversion run: the chosen mapping file into its " OMGEZET.csv" copy.
 #pragma once
 
+#include "bestanden.h"
 #include "declaraties.h"
 #include "hoofdscherm.h"
+#include "werkploeg.h"
 
-#include <stdexcept>
 #include <string>
 
 class Verslag;
 
-// A run that could not be completed; what() is a Dutch message naming the
-// file and the reason, ready to show. The output path is then untouched,
-// unless the message says that the output was written but its folder could
-// not be made lasting.
-class Conversiefout : public std::runtime_error {
-public:
-    explicit Conversiefout(const std::string& tekst, bool geschreven = false)
-        : std::runtime_error(tekst), geschreven_(geschreven) {}
-    // Whether the message is of that kind: the output is in place.
-    bool geschreven() const { return geschreven_; }
-
-private:
-    bool geschreven_;
-};
+// A run that could not be completed is a file error: what() is a Dutch
+// message naming the file and the reason, ready to show. The output path is
+// then untouched, unless geschreven(): the output was written but its folder
+// could not be made lasting.
+using Conversiefout = Bestandsfout;
 
 // The output path: the input path less its last four characters (as the user
 // sees them, not bytes), followed by " OMGEZET.csv". UTF-8 in and out. Only
@@ -34,4 +26,6 @@ std::string uitvoerpad(const std::string& invoerpad);
 // With a `verslag`, each line gets a row in it, and a run that succeeds adds
 // its totals and the entries it used; one that fails leaves no rows. The
 // report's own write errors are Bestandsfout, the conversion then unwound.
-void converteer(Hoofdscherm& scherm, Declaraties& store = declaraties, Verslag* verslag = nullptr);
+// The stretches of a large input are shared among the threads of `ploeg`.
+void converteer(Hoofdscherm& scherm, Declaraties& store = declaraties, Verslag* verslag = nullptr,
+                Werkploeg& ploeg = Werkploeg::gedeeld());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 
 #ifndef _WIN32
@@ -106,24 +107,29 @@ bool Werkploeg::metdraden() {
 
 void Werkploeg::voeruit(std::size_t n, const std::function<void(std::size_t)>& taak,
                         const std::function<void()>& intussen) {
+    // A second user, on another thread or from within a part, would take
+    // the first one's parts: refused at once.
+    if (bezet_.exchange(true, std::memory_order_acquire))
+        throw std::logic_error("Werkploeg::voeruit: de ploeg werkt al aan een ander stuk werk");
+    struct Vrij {
+        std::atomic<bool>& bezet;
+        ~Vrij() { bezet.store(false, std::memory_order_release); }
+    } vrij{bezet_};
+
     n = std::min(n, grootte_);
-    if (n == 0) return;
     fouten_.assign(n, nullptr);
     taak_ = &taak;
-    if (n == 1 || !metdraden()) {
-        for (std::size_t deel = 0; deel < n; ++deel) doe(deel);
-        taak_ = nullptr;
-        for (std::exception_ptr& f : fouten_)
-            if (f) std::rethrow_exception(f);
-        return;
+    const bool draden = n > 1 && metdraden();
+    if (draden) {
+        {
+            std::lock_guard<std::mutex> l(slot_);
+            delen_ = n;
+            volgende_ = 0;
+            bezig_ = n;
+        }
+        nieuw_.notify_all();
     }
-    {
-        std::lock_guard<std::mutex> l(slot_);
-        delen_ = n;
-        volgende_ = 0;
-        bezig_ = n;
-    }
-    nieuw_.notify_all();
+    // Meanwhile, with threads or without: then the parts that are left.
     std::exception_ptr eigen;
     if (intussen) {
         try {
@@ -131,6 +137,14 @@ void Werkploeg::voeruit(std::size_t n, const std::function<void(std::size_t)>& t
         } catch (...) {
             eigen = std::current_exception();
         }
+    }
+    if (!draden) {
+        for (std::size_t deel = 0; deel < n; ++deel) doe(deel);
+        taak_ = nullptr;
+        for (std::exception_ptr& f : fouten_)
+            if (f) std::rethrow_exception(f);
+        if (eigen) std::rethrow_exception(eigen);
+        return;
     }
     // The calling thread takes parts too, until none is left.
     std::unique_lock<std::mutex> l(slot_);

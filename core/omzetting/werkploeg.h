@@ -2,6 +2,7 @@
 // the lines of a large stretch are matched and rewritten side by side.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -30,12 +31,14 @@ public:
     std::size_t grootte() const { return grootte_; }
 
     // Runs taak(0) .. taak(n - 1), n at most grootte(), on the ploeg's
-    // threads and the calling one, and returns once all have ended. An
-    // exception of a part is thrown here after that, of the lowest part
-    // that threw. When the parts go to other threads, the calling one first
-    // runs `intussen` (if given; its exception comes after those of the
-    // parts); otherwise it is not run. One piece of work at a time: not for
-    // several threads.
+    // threads and the calling one, and returns once all have ended. The
+    // calling thread first runs `intussen` (if given), whether or not there
+    // are threads: while the parts are under way on the others, or else
+    // before it runs them all itself. An exception of a part is thrown here
+    // after that, of the lowest part that threw; that of `intussen` after
+    // those of the parts. One piece of work at a time: a call while another
+    // one is under way (from another thread, or from a part or `intussen`)
+    // throws std::logic_error.
     void voeruit(std::size_t n, const std::function<void(std::size_t)>& taak,
                  const std::function<void()>& intussen = nullptr);
 
@@ -52,6 +55,7 @@ private:
     const std::function<void(std::size_t)>* taak_ = nullptr;
     std::size_t delen_ = 0, volgende_ = 0, bezig_ = 0;
     bool stoppen_ = false;
+    std::atomic<bool> bezet_{false};  // a voeruit() is under way
     long eigenaar_ = 0;  // the process that started the threads
     std::vector<std::exception_ptr> fouten_;
 };

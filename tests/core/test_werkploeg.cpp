@@ -81,11 +81,31 @@ TEST(Werkploeg, IntussenTerwijlDeDelenLopen) {
             allebegonnen = begonnen.wait_for(l, std::chrono::seconds(30), [&] { return aantal == 2; });
         });
     EXPECT_TRUE(allebegonnen);
-    // Alone, it has no one to wait for: not run.
+    // Alone, it runs all the same, before the parts.
     Werkploeg alleen(1);
-    bool gedraaid = false;
-    alleen.voeruit(1, [](std::size_t) {}, [&] { gedraaid = true; });
-    EXPECT_FALSE(gedraaid);
+    std::vector<std::string> volgorde;
+    alleen.voeruit(2, [&](std::size_t j) { volgorde.push_back("deel " + std::to_string(j)); },
+                   [&] { volgorde.push_back("intussen"); });
+    EXPECT_EQ(volgorde, (std::vector<std::string>{"intussen", "deel 0"}));
+}
+
+// One piece of work at a time, enforced: a second call while one is under
+// way fails loudly instead of sharing out its parts among the first one's.
+TEST(Werkploeg, EenStukWerkTegelijk) {
+    for (const std::size_t grootte : {std::size_t{1}, std::size_t{4}}) {
+        SCOPED_TRACE(grootte);
+        Werkploeg ploeg(grootte);
+        std::atomic<int> gedaan{0};
+        EXPECT_THROW(ploeg.voeruit(2, [&](std::size_t) { ploeg.voeruit(1, [&](std::size_t) { ++gedaan; }); }),
+                     std::logic_error);
+        EXPECT_THROW(ploeg.voeruit(2, [&](std::size_t) { ++gedaan; }, [&] { ploeg.voeruit(1, [](std::size_t) {}); }),
+                     std::logic_error);
+        EXPECT_EQ(gedaan.load(), static_cast<int>(std::min<std::size_t>(2, grootte)));
+        // Free again after both.
+        gedaan = 0;
+        ploeg.voeruit(2, [&](std::size_t) { ++gedaan; });
+        EXPECT_EQ(gedaan.load(), static_cast<int>(std::min<std::size_t>(2, grootte)));
+    }
 }
 
 #ifndef _WIN32
@@ -104,7 +124,7 @@ TEST(Werkploeg, NaForkZonderDraden) {
         },
         Kindopties{});
     ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(*r, "4");
+    EXPECT_EQ(*r, "4 intussen");
 }
 #endif
 
