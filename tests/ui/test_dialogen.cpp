@@ -143,12 +143,16 @@ void TestDialogen::onbestaandBlijftOpen()
 {
     Tijdelijkemap map;
     bool bleefopen = false;
+    bool dialoogknopicoon = false;
     int stap = 0;
     Beantwoorder antwoord([&](QWidget* modaal) {
         auto* dialoog = qobject_cast<QFileDialog*>(modaal);
         if (!dialoog || !dialoog->isVisible())
             return false;
         if (stap++ == 0) {
+            for (const QDialogButtonBox* knoppen : dialoog->findChildren<QDialogButtonBox*>())
+                for (const QAbstractButton* knop : knoppen->buttons())
+                    dialoogknopicoon = dialoogknopicoon || !knop->icon().isNull();
             typeenopen(dialoog, pad(map / "bestaatniet.csv"));
             return false; // look again on the next tick
         }
@@ -195,6 +199,7 @@ void TestDialogen::onbestaandBlijftOpen()
     QCOMPARE(lettertype.family(), QStringLiteral("Arial"));
     QCOMPARE(lettertype.pointSizeF(), 9.75);
     QVERIFY(!knopicoon);
+    QVERIFY(!dialoogknopicoon); // the dialog's own buttons are plain too
 }
 
 void TestDialogen::bestanddialoogInProgrammalook()

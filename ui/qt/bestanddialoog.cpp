@@ -1,10 +1,12 @@
 #include "ui/qt/bestanddialoog.h"
 
+#include "ui/qt/meldingsvorm.h"
 #include "ui/qt/nederlands.h"
 #include "ui/qt/vensterbasis.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -62,8 +64,8 @@ public:
         auto* venster = static_cast<QWidget*>(ontvanger);
         if (venster == ouder || !venster->isWindow() || !vanhetdialoog(venster))
             return false;
-        if (qobject_cast<QMessageBox*>(venster))
-            Bestanddialoog::alsmelding(venster);
+        if (auto* box = qobject_cast<QMessageBox*>(venster))
+            meldingsvorm(*box);
         else
             venster->setFont(ouder->font());
         return false;
@@ -96,6 +98,10 @@ Bestanddialoog::Bestanddialoog(QWidget* ouder, const QString& titel, const QStri
     setProxyModel(new Nederlandselijst(this));
     setFont(arial(9.75));
     new Eigenvensters(this);
+    // Plain buttons, as on the program's message boxes.
+    for (QAbstractButton* knop : findChildren<QAbstractButton*>())
+        if (qobject_cast<QDialogButtonBox*>(knop->parentWidget()))
+            knop->setIcon(QIcon());
     // The four columns whole beside the places on the left, at 96 dpi.
     resize(860, 480);
 }
@@ -112,15 +118,4 @@ void Bestanddialoog::showEvent(QShowEvent* gebeurtenis)
             kop->setSectionResizeMode(k, QHeaderView::ResizeToContents);
     }
     QFileDialog::showEvent(gebeurtenis);
-}
-
-void Bestanddialoog::alsmelding(QWidget* venster)
-{
-    auto* box = qobject_cast<QMessageBox*>(venster);
-    if (!box)
-        return;
-    box->setIcon(QMessageBox::NoIcon);
-    box->setFont(arial(9.75));
-    for (QAbstractButton* knop : box->buttons())
-        knop->setIcon(QIcon());
 }

@@ -11,9 +11,6 @@ class Bestanddialoog final : public QFileDialog {
 public:
     Bestanddialoog(QWidget* ouder, const QString& titel, const QString& filter);
 
-    // The box of a warning of the dialog's own, as the program's are.
-    static void alsmelding(QWidget* box);
-
 protected:
     void showEvent(QShowEvent* gebeurtenis) override;
 };
