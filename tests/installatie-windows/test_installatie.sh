@@ -45,7 +45,9 @@ regwaarde() {
     if [[ -z "$2" ]]; then uit=$(winuit reg query "$1" /ve 2>/dev/null) || return 1
     else uit=$(winuit reg query "$1" /v "$2" 2>/dev/null) || return 1; fi
     # "    NAME    REG_SZ    DATA"; an empty REG_SZ ends after the type.
-    awk -F'    ' 'NF >= 3 && $3 ~ /^REG_/ { print $4; gevonden = 1 } END { exit !gevonden }' <<<"$uit"
+    # reg shows a default value that is not there as "(value not set)".
+    awk -F'    ' 'NF >= 3 && $3 ~ /^REG_/ && !($2 == "(Default)" && $4 == "(value not set)") { print $4; gevonden = 1 }
+                   END { exit !gevonden }' <<<"$uit"
 }
 regsleutel() { timeout 120 wine reg query "$1" >/dev/null 2>&1; }
 # msiexec's log of each step stays in the build folder, to read after a failure.
@@ -80,9 +82,11 @@ arpnamen() {
 klassen='HKCU\Software\Classes'
 commando="\"$winmap\\mappingomzetter.exe\" \"%1\""
 
-# The user's own Path and .csv's default program, which the package must keep.
+# The user's own Path and default program for .csv, which the package must keep.
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\eigen\map' /f >/dev/null
-csvstandaard=$(regwaarde 'HKCR\.csv' '' || echo geen)
+wine reg add 'HKCU\Software\Classes\.csv' /ve /d Rekenblad.csv /f >/dev/null
+eigencsv() { [[ "$(regwaarde 'HKCU\Software\Classes\.csv' '')" == Rekenblad.csv ]]; }
+eigencsv || fout "het eigen standaardprogramma voor .csv is niet gezet"
 
 # --- A silent install: every file, the tables beside the programs.
 msiexec installeren /i "$pakket" || fout "stille installatie mislukt (zie $logs/installeren.log)"
@@ -127,9 +131,7 @@ else
     [[ ! -e "$menu" ]] || fout "snelkoppeling zonder programma"
     ! regsleutel "$klassen\\Applications\\mappingomzetter.exe" || fout "\"Openen met\" zonder programma"
 fi
-# .csv's default program is the user's, before and after.
-[[ "$(regwaarde 'HKCR\.csv' '' || echo geen)" == "$csvstandaard" ]] || fout "het standaardprogramma voor .csv is veranderd"
-! regwaarde "$klassen\\.csv" '' >/dev/null || fout "het pakket zette een standaardprogramma voor .csv"
+eigencsv || fout "het standaardprogramma voor .csv is veranderd"
 
 # --- The installed omzetten.exe with the installed tables, on a file in a
 # folder with a space and a letter outside ASCII, against Linux's omzetten
@@ -214,11 +216,13 @@ for sleutel in "$klassen\\Applications\\mappingomzetter.exe" "$klassen\\Mappingo
     ! regsleutel "$sleutel" || fout "$sleutel bleef staan"
 done
 ! regwaarde "$klassen\\.csv\\OpenWithProgids" Mappingomzetter.csv >/dev/null || fout ".csv\\OpenWithProgids noemt Mappingomzetter.csv nog"
-[[ "$(regwaarde 'HKCR\.csv' '' || echo geen)" == "$csvstandaard" ]] || fout "verwijderen veranderde het standaardprogramma voor .csv"
+eigencsv || fout "verwijderen veranderde het standaardprogramma voor .csv"
 
 # --- PAD=1: the folder first in the user's Path, so that a console finds
 # omzetten; kept by an upgrade without PAD=1, taken out by the uninstall.
 msiexec pad /i "$pakket" PAD=1 || fout "installatie met PAD=1 mislukt (zie $logs/pad.log)"
+# A first install where tables stand already (those the uninstall left): kept.
+cmp "$map/convtabelbv.csv" "$werk/veranderd.csv" || fout "een nieuwe installatie overschreef een bestaande tabel"
 [[ "$(regwaarde 'HKCU\Environment' Path)" == "$winmap\\;C:\\eigen\\map" ]] || fout "Path na PAD=1: $(regwaarde 'HKCU\Environment' Path)"
 [[ "$(winuit cmd /c 'omzetten --version')" == "omzetten $versie" ]] || fout "een console vindt omzetten niet via Path"
 msiexec padnieuwer /i "$werk/nieuwer.msi" || fout "upgrade na PAD=1 mislukt (zie $logs/padnieuwer.log)"
