@@ -42,16 +42,6 @@ add_custom_command(OUTPUT ${mapping_msi}
   VERBATIM)
 add_custom_target(installatiepakket ALL DEPENDS ${mapping_msi})
 
-if(MAPPING_TESTS AND CMAKE_CROSSCOMPILING_EMULATOR AND MAPPING_LINUX_OMZETTEN)
-  add_test(NAME installatiepakket_wine
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/installatie-windows/test_installatie.sh
-            ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${MAPPING_LINUX_OMZETTEN})
-  # A prefix of its own, made fresh: making it alone takes seconds.
-  set_tests_properties(installatiepakket_wine PROPERTIES TIMEOUT 600)
-endif()
 if(MAPPING_TESTS)
-  add_test(NAME installatiepakket_afgekeurd
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/installatie-windows/test_afgekeurd.sh
-            ${mapping_msi_bron} ${mapping_msi_inhoud} ${PROJECT_SOURCE_DIR}/app/icons/mappingomzetter.ico
-            ${PROJECT_VERSION} ${mapping_msi_bureaublad})
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/installatie-windows)
 endif()
