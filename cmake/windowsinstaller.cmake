@@ -30,7 +30,9 @@ file(GLOB mapping_msi_voorbeelden CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/exampl
 # The folder is made anew, so that nothing of an older build slips in.
 add_custom_command(OUTPUT ${mapping_msi}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${mapping_msi_inhoud}
-  COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${mapping_msi_inhoud} --strip
+  # Its list of files is not printed with every build; faults still are.
+  COMMAND sh -c "\"$0\" --install \"$1\" --prefix \"$2\" --strip >/dev/null"
+          ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${mapping_msi_inhoud}
   COMMAND bash ${mapping_msi_bron}/maakmsi.sh ${mapping_msi_bron}/mappingomzetter.wxs
           ${mapping_msi_inhoud} ${PROJECT_SOURCE_DIR}/app/icons/mappingomzetter.ico
           ${PROJECT_VERSION} ${mapping_msi_bureaublad} ${mapping_msi}
