@@ -150,6 +150,21 @@ for soort in bv ez; do
 done
 diff -r "$werk/verwacht" "$map" || fout "omzetten veranderde de installatie"
 
+# --- The installed program started as Explorer's "Openen met" starts it, from
+# its registration, on a file in that folder: one press on "Converteren"
+# converts it, as omzetten for Linux does.
+if [[ $bureaublad == ja ]]; then
+    cp "$bron/examples/mapping.csv" "$invoermap/mapping é.csv"
+    rm "$invoermap/mapping é OMGEZET.csv"
+    melding=$(winuit "$bouwmap/bin/openenmet.exe" mappingomzetter.exe "$(winepath -w "$invoermap/mapping é.csv")") ||
+        fout "\"Openen met\" en \"Converteren\" met het geïnstalleerde programma mislukt"
+    [[ "$melding" == "Bestand is geconverteerd!..." ]] || fout "melding na \"Converteren\": $melding"
+    "$linux" --soort bv --tabellen "$map" "$werk/linux/mapping é.csv" >/dev/null
+    cmp "$invoermap/mapping é OMGEZET.csv" "$werk/linux/mapping é OMGEZET.csv" ||
+        fout "omzetting met het geïnstalleerde programma wijkt af van Linux"
+    diff -r "$werk/verwacht" "$map" || fout "het programma veranderde de installatie"
+fi
+
 # --- Another build of the same version, then a newer one (the version raised
 # for this test only), over a changed and a deleted table: the changed table
 # stays as the user left it, the deleted one comes back, and each time one
