@@ -1,5 +1,6 @@
 #include "verslag.h"
 
+#include "signalenbuiten.h"
 #include "windows1252.h"
 
 #include <algorithm>
@@ -184,12 +185,14 @@ bool Verslagrijen::rijen(std::string_view regels, const std::vector<Regeltreffer
 }
 
 Verslag::Verslag(const std::filesystem::path& pad)
-    : uit_(pad, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+    : naam_(getoond(pad)), uit_(pad, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                     std::filesystem::perms::group_read | std::filesystem::perms::others_read) {
     uit_.schrijf(kop.data(), kop.size());
     lengte_ = kop.size();
     map_ = pad.parent_path().lexically_normal();
+    vrij_.reserve(4);  // never grown on the writing thread
     try {
+        [[maybe_unused]] const Signalenbuiten zonder{};
         draad_ = std::thread([this] { schrijver(); });
     } catch (const std::system_error&) {
         // Written by the run's own thread then.
@@ -208,9 +211,11 @@ Verslag::~Verslag() {
 void Verslag::schrijf(const std::string& rijen) {
     try {
         uit_.schrijf(rijen.data(), rijen.size());
-    } catch (const Bestandsfout& f) {
+    } catch (...) {
+        // Kept as it is: on the writing thread, copying its text may run out
+        // of memory too, and nothing may leave that thread. fout() tells it.
         const std::lock_guard<std::mutex> l(slot_);
-        fout_ = f.what();
+        schrijffout_ = std::current_exception();
     }
 }
 
@@ -223,7 +228,7 @@ void Verslag::schrijver() {
         rij_.pop_front();
         const std::size_t n = rijen.size();
         bezig_ = true;
-        const bool kapot = !fout_.empty();
+        const bool kapot = !fout_.empty() || schrijffout_;
         l.unlock();
         if (!kapot) schrijf(rijen);
         rijen.clear();
@@ -289,7 +294,14 @@ std::string Verslag::naamvan(const std::string& invoer) const {
 
 std::string Verslag::fout() const {
     const std::lock_guard<std::mutex> l(slot_);
-    return fout_;
+    if (!fout_.empty() || !schrijffout_) return fout_;
+    try {
+        std::rethrow_exception(schrijffout_);
+    } catch (const Bestandsfout& f) {
+        return f.what();
+    } catch (...) {
+        return "Het verslag " + naam_ + " kan niet worden geschreven: er is niet genoeg geheugen vrij.";
+    }
 }
 
 std::string aantalmet(std::uint64_t n, const char* enkelvoud, const char* meervoud) {

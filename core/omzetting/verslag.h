@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -119,6 +120,7 @@ private:
     void schrijf(const std::string& rijen);  // on the writing thread, or this one without it
     void wacht();                            // until every buffer handed over is written
 
+    std::string naam_;  // the report's path as messages show it
     Uitvoerbestand uit_;
     std::filesystem::path map_;  // the report's folder, lexically normal
     std::uint64_t lengte_ = 0;
@@ -130,6 +132,7 @@ private:
     bool bezig_ = false;               // the thread is writing one
     bool stoppen_ = false;
     std::string fout_;
+    std::exception_ptr schrijffout_;  // what a write threw, kept as it came
     std::thread draad_;                // none when it could not be started
 };
 

@@ -1,6 +1,7 @@
 #include "werkploeg.h"
 
 #include "processoren.h"
+#include "signalenbuiten.h"
 
 #include <algorithm>
 #include <new>
@@ -8,8 +9,6 @@
 #include <system_error>
 
 #ifndef _WIN32
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -19,37 +18,6 @@ Werkploeg& Werkploeg::gedeeld() {
     static Werkploeg* ploeg = new Werkploeg(std::clamp<std::size_t>(bruikbareprocessoren(), 1, maxgrootte));
     return *ploeg;
 }
-
-namespace {
-
-#ifndef _WIN32
-// While it lives, the calling thread blocks every signal that comes from
-// outside, so that the threads it starts inherit that: a signal's handler
-// then runs on the thread that began the work, which the handlers count on.
-// Signals of a fault (a bad address, say) stay as they are: they belong to
-// the thread that causes them.
-class Signalenbuiten {
-public:
-    Signalenbuiten() {
-        sigset_t alle;
-        sigfillset(&alle);
-        for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&alle, s);
-        pthread_sigmask(SIG_BLOCK, &alle, &oud_);
-    }
-    ~Signalenbuiten() { pthread_sigmask(SIG_SETMASK, &oud_, nullptr); }
-    Signalenbuiten(const Signalenbuiten&) = delete;
-    Signalenbuiten& operator=(const Signalenbuiten&) = delete;
-
-private:
-    sigset_t oud_;
-};
-#else
-// Windows has no signals to steer: its console handler runs on a thread of
-// its own anyway.
-struct Signalenbuiten {};
-#endif
-
-}  // namespace
 
 Werkploeg::Werkploeg(std::size_t grootte) : grootte_(std::clamp<std::size_t>(grootte, 1, maxgrootte)) {}
 

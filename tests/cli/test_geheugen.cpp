@@ -134,22 +134,28 @@ TEST(Geheugengrens, ElkeGrensOmgezetOfNetjesGeweigerd) {
     const auto in = map / "in.csv";
     const auto uit = map / "in OMGEZET.csv";
     schrijfbestand(in, invoer);
-    for (rlim_t grens = 10 * mib; grens <= 80 * mib; grens += 5 * mib) {
-        schrijfbestand(uit, ouder);
-        Kindopties opties;
-        opties.maxgeheugen = grens;
-        const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", (map / "tabellen").string(), in.string()}, opties);
-        ASSERT_TRUE(u);
-        SCOPED_TRACE("grens " + std::to_string(grens / mib) + " MiB: " + u->fout);
-        EXPECT_FALSE(tijdelijkbestandin(map.pad()));
-        if (u->status == 0) {
-            EXPECT_EQ(leesbestand(uit), verwacht);
-        } else {
-            EXPECT_EQ(u->status, 1);
-            EXPECT_EQ(u->fout, "omzetten: Het bestand \"" + in.string() +
-                                   "\" kan niet worden omgezet: er is niet genoeg geheugen vrij. Er is niets "
-                                   "geschreven.\n");
-            EXPECT_EQ(leesbestand(uit), ouder);
+    // Also with a report, whose rows a thread of its own writes.
+    for (const bool metverslag : {false, true}) {
+        for (rlim_t grens = 10 * mib; grens <= 80 * mib; grens += 5 * mib) {
+            schrijfbestand(uit, ouder);
+            Kindopties opties;
+            opties.maxgeheugen = grens;
+            std::vector<std::string> args{"--tabellen", (map / "tabellen").string(), in.string()};
+            if (metverslag) args.insert(args.begin(), {"--verslag", (map / "verslag.csv").string()});
+            const auto u = voeruit(map.pad(), OMZETTEN, args, opties);
+            ASSERT_TRUE(u);
+            SCOPED_TRACE("grens " + std::to_string(grens / mib) + " MiB" + (metverslag ? ", met verslag: " : ": ") +
+                         u->fout);
+            EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+            if (u->status == 0) {
+                EXPECT_EQ(leesbestand(uit), verwacht);
+            } else {
+                EXPECT_EQ(u->status, 1);
+                EXPECT_EQ(u->fout, "omzetten: Het bestand \"" + in.string() +
+                                       "\" kan niet worden omgezet: er is niet genoeg geheugen vrij. Er is niets "
+                                       "geschreven.\n");
+                EXPECT_EQ(leesbestand(uit), ouder);
+            }
         }
     }
 }

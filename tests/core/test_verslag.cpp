@@ -13,9 +13,13 @@
 #ifndef _WIN32
 #include "kindproces.h"
 #endif
+#ifdef __linux__
+#include "draden.h"
+#endif
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -193,5 +197,26 @@ TEST(Verslagtekst, Samenvatting) {
     EXPECT_EQ(samenvatting({"a", 0, 0}), "0 regels: 0 omgezet, 0 ongewijzigd");
     EXPECT_EQ(samenvatting({"a", 12, 5}), "12 regels: 5 omgezet, 7 ongewijzigd");
 }
+
+#ifdef __linux__
+// The report's writing thread takes no signals from outside: their handlers
+// run on the thread of the run, which they count on.
+TEST(Verslagdraad, NeemtGeenSignalenVanBuiten) {
+    Tijdelijkemap map;
+    const std::vector<long> voor = draden();
+    Verslag verslag(map / "verslag.csv");
+    std::string rijen = "a.csv;1;;;;regel\r\n";
+    verslag.geef(rijen);
+    verslag.voltooi();  // once its rows are written, the thread has begun
+    int nieuw = 0;
+    for (const long draad : draden()) {
+        if (std::find(voor.begin(), voor.end(), draad) != voor.end()) continue;
+        EXPECT_EQ(verkeerdgeblokkeerd(draad), "") << "draad " << draad;
+        ++nieuw;
+    }
+    EXPECT_EQ(nieuw, 1);
+    EXPECT_EQ(leesbestand(map / "verslag.csv"), kop + "a.csv;1;;;;regel\r\n");
+}
+#endif
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "kindproces.h"
 #endif
 #ifdef __linux__
+#include "draden.h"
+
 #include <sched.h>
 #include <unistd.h>
 #endif
@@ -129,14 +131,6 @@ TEST(Werkploeg, NaForkZonderDraden) {
 #endif
 
 #ifdef __linux__
-// The threads of this process, as the kernel lists them.
-std::vector<long> taken() {
-    std::vector<long> uit;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
-        uit.push_back(std::atol(e.path().filename().c_str()));
-    return uit;
-}
-
 // Limited to fewer processors than the machine has (as taskset does), the
 // shared ploeg starts no more threads than those, the calling one included.
 TEST(Werkploeg, NietMeerDradenDanToegestaneProcessoren) {
@@ -154,7 +148,7 @@ TEST(Werkploeg, NietMeerDradenDanToegestaneProcessoren) {
                 Werkploeg& ploeg = Werkploeg::gedeeld();
                 std::atomic<int> gedaan{0};
                 ploeg.voeruit(Werkploeg::maxgrootte, [&](std::size_t) { ++gedaan; });
-                return "grootte " + std::to_string(ploeg.grootte()) + ", draden " + std::to_string(taken().size());
+                return "grootte " + std::to_string(ploeg.grootte()) + ", draden " + std::to_string(draden().size());
             },
             Kindopties{});
         ASSERT_TRUE(r.has_value());
@@ -178,17 +172,10 @@ TEST(Werkploeg, DradenNemenGeenSignalenVanBuiten) {
         erbij.wait_for(l, std::chrono::seconds(30), [&] { return bezig == 4; });
     });
     ASSERT_EQ(bezig, 4);
-    const std::vector<long> alle = taken();
     int bekeken = 0;
-    for (const long taak : alle) {
-        if (taak == getpid()) continue;
-        const std::string status = leesbestand("/proc/self/task/" + std::to_string(taak) + "/status");
-        const std::size_t p = status.find("\nSigBlk:");
-        ASSERT_NE(p, std::string::npos) << status;
-        const unsigned long long masker = std::strtoull(status.c_str() + p + 8, nullptr, 16);
-        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGPIPE})
-            EXPECT_TRUE(masker >> (s - 1) & 1) << "draad " << taak << ", signaal " << s;
-        EXPECT_FALSE(masker >> (SIGSEGV - 1) & 1) << "draad " << taak;
+    for (const long draad : draden()) {
+        if (draad == getpid()) continue;
+        EXPECT_EQ(verkeerdgeblokkeerd(draad), "") << "draad " << draad;
         ++bekeken;
     }
     EXPECT_EQ(bekeken, 3);
