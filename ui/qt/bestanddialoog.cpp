@@ -11,12 +11,17 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
 // The columns of the dialog's detail view.
 enum Kolom { naam, grootte, soort, gewijzigd };
+
+constexpr int zijbalkbreedte = 150;
 
 // The list of files with sizes and dates written the Dutch way; the file
 // system model itself writes them in the system's locale.
@@ -117,5 +122,8 @@ void Bestanddialoog::showEvent(QShowEvent* gebeurtenis)
         for (int k : {grootte, soort, gewijzigd})
             kop->setSectionResizeMode(k, QHeaderView::ResizeToContents);
     }
+    // The places on the left wide enough for "Computer" and a user's name.
+    if (auto* splitser = findChild<QSplitter*>(QStringLiteral("splitter")); splitser && splitser->count() == 2)
+        splitser->setSizes({zijbalkbreedte, std::max(0, width() - zijbalkbreedte)});
     QFileDialog::showEvent(gebeurtenis);
 }
