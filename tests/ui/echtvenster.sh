@@ -2,8 +2,10 @@
 # The built program in a real X server with a window manager: the splash shows
 # centred and hides about 3 s after loading; the main window is then centred
 # with its caption and client size; Ctrl+O opens the file dialog; the About
-# window is centred over it, stays open on Escape and hides on a click; the
-# close box ends the program.
+# window is centred over it, stays open on Escape and hides on a click; a
+# double-click through it onto "Converteren" starts no run, while a click after
+# the double-click time and Enter on the focused button do; the close box ends
+# the program.
 #
 #   MAPPING_VERSIE=X.Y echtvenster.sh PROGRAM [FOLDER]
 #
@@ -61,10 +63,13 @@ foto() { # name, x, y, width, height
 
 startxscherm || { echo "openbox kwam niet op"; exit 1; }
 
-# The program in a folder of its own, so that its tables are made there.
-mkdir "$werk/programma"
+# The program in a folder of its own, so that its tables are made there, with
+# a mapping file named on the command line: "Converteren" is enabled.
+mkdir "$werk/programma" "$werk/map"
 cp "$programma" "$werk/programma/"
-(cd "$werk/programma" && exec ./"$(basename "$programma")") >"$werk/programma.log" 2>&1 &
+printf '1000;Kas;OS.KAS\r\n' >"$werk/map/mapping.csv"
+kopie="$werk/map/mapping OMGEZET.csv"
+(cd "$werk/programma" && exec ./"$(basename "$programma")" "$werk/map/mapping.csv") >"$werk/programma.log" 2>&1 &
 app=$!
 pids+=($app)
 
@@ -144,6 +149,36 @@ if [[ -n "$over" ]]; then
     xdotool mousemove $((ox + 20)) $((oy + 140)) click 1
     for _ in $(seq 100); do overopen || break; sleep 0.05; done
     controleer "een klik verbergt Over" bash -c "! xwininfo -id $over | grep -q IsViewable"
+
+    # A double-click where About covers "Converteren": the first press hides
+    # the panel, the rest reaches no window. A click after the double-click
+    # time runs the conversion, and so does Enter on the focused button.
+    xdotool windowactivate --sync "$hoofd" 2>/dev/null || true
+    xdotool key alt+o
+    sleep 0.3
+    xdotool key Return
+    for _ in $(seq 100); do overopen && break; sleep 0.05; done
+    sleep 0.3
+    knopx=$((ox + 40)) knopy=$((hy + hh - 558 + 260))
+    xdotool mousemove "$knopx" "$knopy" click --repeat 2 --delay 120 1
+    sleep 1
+    controleer "dubbelklik door Over start geen omzetting" \
+        bash -c "[[ ! -e '$kopie' ]] && ! xdotool search --onlyvisible --name '^Bestand gereed' >/dev/null"
+    xdotool click 1
+    box=$(wachtopvenster '^Bestand gereed\.\.\.$' 5) || box=
+    controleer "een klik daarna zet om" test -n "$box" -a -e "$kopie"
+    if [[ -n "$box" ]]; then
+        xdotool windowactivate --sync "$box" 2>/dev/null || true
+        xdotool key Return
+        wachttotweg '^Bestand gereed\.\.\.$' 5 || true
+        rm -f "$kopie"
+        xdotool windowactivate --sync "$hoofd" 2>/dev/null || true
+        xdotool key Return
+        box=$(wachtopvenster '^Bestand gereed\.\.\.$' 5) || box=
+        controleer "Enter op de knop zet om" test -n "$box" -a -e "$kopie"
+        [[ -n "$box" ]] && { xdotool windowactivate --sync "$box" 2>/dev/null || true; xdotool key Return; }
+        wachttotweg '^Bestand gereed\.\.\.$' 5 || true
+    fi
 fi
 
 # The close box at the frame's top right ends the program.
