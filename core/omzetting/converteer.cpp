@@ -3,6 +3,7 @@
 #include "blokkenlezer.h"
 #include "meldingen.h"
 #include "omzetting.h"
+#include "proces.h"
 #include "tabelzoeker.h"
 #include "verslag.h"
 #include "voortgang.h"
@@ -85,12 +86,7 @@ void zetregels(Blokkenlezer& lezer, Omzetting& omzetting, Voortgang& voortgang) 
 }  // namespace
 
 std::string uitvoerpad(const std::string& invoerpad) {
-#ifdef _WIN32
-    std::size_t naambegin = invoerpad.find_last_of("/\\");
-#else
-    // A backslash is an ordinary character of a name here.
-    std::size_t naambegin = invoerpad.find_last_of('/');
-#endif
+    std::size_t naambegin = invoerpad.find_last_of(systeem::mapscheidingen);
     naambegin = naambegin == std::string::npos ? 0 : naambegin + 1;
     // Four characters back, each a UTF-8 sequence; never into the folder part,
     // so the output always lies beside the input.

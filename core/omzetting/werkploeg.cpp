@@ -1,5 +1,6 @@
 #include "werkploeg.h"
 
+#include "proces.h"
 #include "processoren.h"
 #include "signalenbuiten.h"
 
@@ -7,10 +8,6 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 Werkploeg& Werkploeg::gedeeld() {
     // Never destroyed: its threads wait until the process ends, and no
@@ -52,16 +49,12 @@ void Werkploeg::werk() {
 }
 
 bool Werkploeg::metdraden() {
-#ifndef _WIN32
     // A child after fork has none of the threads, and may not wait for them.
-    if (eigenaar_ != 0 && eigenaar_ != getpid()) return false;
-#endif
+    if (eigenaar_ != 0 && eigenaar_ != systeem::procesnummer()) return false;
     // Started once, when first needed; a thread that cannot be started
     // leaves its parts to the others.
     if (draden_.empty()) {
-#ifndef _WIN32
-        eigenaar_ = getpid();
-#endif
+        eigenaar_ = systeem::procesnummer();
         [[maybe_unused]] const Signalenbuiten zonder{};
         try {
             draden_.reserve(grootte_ - 1);

@@ -1,5 +1,6 @@
 #include "automaat.h"
 
+#include "proces.h"
 #include "stopverzoek.h"
 
 #include <algorithm>
@@ -9,10 +10,6 @@
 #include <numeric>
 #include <stdexcept>
 #include <utility>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -41,21 +38,6 @@ std::size_t gemeen(std::string_view a, std::string_view b) {
     while (i + 64 <= n && std::memcmp(a.data() + i, b.data() + i, 64) == 0) i += 64;
     while (i < n && a[i] == b[i]) ++i;
     return i;
-}
-
-// The building walks a large automaton state by state across all old texts
-// at once; with small pages nearly every step is a page-table walk.
-void grotepaginas(void* p, std::size_t lengte) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t groot = std::uintptr_t{1} << 21;
-    if (lengte < 4 * groot) return;
-    const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(p) + groot - 1) & ~(groot - 1);
-    const std::uintptr_t e = (reinterpret_cast<std::uintptr_t>(p) + lengte) & ~(groot - 1);
-    if (e > a) madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)lengte;
-#endif
 }
 
 std::size_t plaatsvan(std::uint32_t knoop, std::size_t masker) {
@@ -91,7 +73,7 @@ Automaat::Automaat(const std::vector<Ingang>& ingangen) {
     }
     if (totaal >= geen) throw std::bad_alloc();
     knopen_.reserve(totaal);
-    grotepaginas(knopen_.data(), totaal * sizeof(Knoop));
+    systeem::grotepaginas(knopen_.data(), totaal * sizeof(Knoop));
     knopen_.emplace_back();
     std::array<bool, 256> gebruikt{};
 
