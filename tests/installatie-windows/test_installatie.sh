@@ -116,9 +116,10 @@ icoon=$(winuit reg query 'HKCU\Software\Microsoft\Installer\Products' /s /v Prod
 if [[ $bureaublad == ja ]]; then
     # The Start menu: to the program, with the package's icon.
     [[ -f "$menu" ]] || fout "snelkoppeling $menu ontbreekt"
-    lnk=$(strings -e l "$menu"; strings "$menu")
+    # Its paths, in ANSI and in UTF-16: readable with the zero bytes taken out.
+    lnk=$(tr -d '\0' <"$menu" | tr -c '[:print:]' '\n')
     grep -qF "$winmap\\mappingomzetter.exe" <<<"$lnk" || fout "snelkoppeling wijst niet naar mappingomzetter.exe"
-    lnkicoon=$(grep -o 'C:\\.*\\mappingomzetter\.ico' <<<"$lnk" | head -1)
+    lnkicoon=$(grep -o 'C:\\[^:]*\\mappingomzetter\.ico' <<<"$lnk" | head -1)
     [[ -n "$lnkicoon" ]] && cmp -s "$(winepath -u "$lnkicoon")" "$bron/app/icons/mappingomzetter.ico" || fout "snelkoppeling zonder pictogram"
     # "Openen met": the program's own registration, in .csv's lists.
     [[ "$(regwaarde "$klassen\\Applications\\mappingomzetter.exe\\shell\\open\\command" '')" == "$commando" ]] ||
