@@ -67,6 +67,7 @@ rijen Upgrade | awk -F'\t' -v v="$versie" '$2 == "" && $3 == v && $5 == 513' | g
 rijen Upgrade | awk -F'\t' -v v="$versie" '$2 == v && $3 == "" && $5 == 2' | grep -q . ||
     fout "een nieuwere versie wordt niet herkend"
 rijen LaunchCondition | grep -q 'nieuwere versie van Mappingomzetter' || fout "melding bij een oudere versie ontbreekt"
+rijen LaunchCondition | grep -q '^NOT ALLUSERS'$'\t' || fout "een installatie per machine wordt niet geweigerd"
 rijen InstallExecuteSequence | grep -q '^RemoveExistingProducts' || fout "RemoveExistingProducts ontbreekt"
 
 # The PATH option, off unless PAD=1.

@@ -88,6 +88,11 @@ wine reg add 'HKCU\Software\Classes\.csv' /ve /d Rekenblad.csv /f >/dev/null
 eigencsv() { [[ "$(regwaarde 'HKCU\Software\Classes\.csv' '')" == Rekenblad.csv ]]; }
 eigencsv || fout "het eigen standaardprogramma voor .csv is niet gezet"
 
+# --- A per-machine install is refused, and leaves nothing.
+status=0
+msiexec allusers /i "$pakket" ALLUSERS=1 || status=$?
+[[ $status -eq $((1603 & 255)) && ! -e "$map" && "$(arpnamen)" == 0 ]] || fout "ALLUSERS=1 niet geweigerd (status $status)"
+
 # --- A silent install: every file, the tables beside the programs.
 msiexec installeren /i "$pakket" || fout "stille installatie mislukt (zie $logs/installeren.log)"
 mkdir "$werk/verwacht"
