@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -192,6 +195,34 @@ TEST_F(Opdracht, VerslagBijEenVolleSchijf) {
               std::string::npos) << u.fout;
     EXPECT_EQ(leesbestand(map / "verslag.csv"), "ouder verslag\r\n");
     EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+}
+
+// Ctrl+C mid-run: the report's temporary file goes with the output's, and
+// no report appears.
+TEST_F(Opdracht, VerslagNaCtrlC) {
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\n");
+    schrijfbestand(map / "convtabelez.csv", "");
+    std::string groot;
+    while (groot.size() < 16'000'000) groot += "1000;Kas regel\r\n";
+    schrijfbestand(map / "a.csv", groot);
+    fs::create_directory(map / "verslagen");
+    for (int poging = 0; poging < 5; ++poging) {
+        const pid_t kind = start(map.pad(), OMZETTEN,
+                                 {"--tabellen", dir, "--verslag", utf8(map / "verslagen" / "v.csv"), pad("a.csv")});
+        ASSERT_GT(kind, 0);
+        const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!tijdelijkbestandin(map.pad()) && std::chrono::steady_clock::now() < tot)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        kill(kind, SIGINT);
+        const auto u = wacht(map.pad(), kind);
+        ASSERT_TRUE(u);
+        if (u->status == 0) continue;  // done before the signal came: again
+        EXPECT_EQ(u->status, 128 + SIGINT) << u->fout;
+        EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+        EXPECT_TRUE(fs::is_empty(map / "verslagen"));
+        return;
+    }
+    FAIL() << "de omzetting was steeds al klaar voordat ze kon worden gestopt";
 }
 #endif
 
