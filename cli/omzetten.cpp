@@ -10,6 +10,7 @@
 #include "stopverzoek.h"
 #include "verslag.h"
 #include "verslagmelding.h"
+#include "systeem.h"
 #include "core/versie.h"
 
 #include <cerrno>
@@ -31,15 +32,18 @@ namespace {
 // Says what the manual page omzetten(1) says, in short: the same options and
 // the same exit statuses (the installation test compares them).
 constexpr const char* hulptekst =
-    "Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] [--verslag VERSLAG] BESTAND...\n"
+    "Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] [--verslag VERSLAG] [--nul]\n"
+    "                  BESTAND...\n"
     "         omzetten --controleer [--soort bv|ez] [--tabellen MAP]\n"
     "\n"
     "Zet mappings oude stijl om naar de nieuwe mappings. Elk BESTAND wordt\n"
     "omgezet naar een kopie in dezelfde map: de naam zonder de laatste vier\n"
     "tekens, gevolgd door \" OMGEZET.csv\". Het pad van elke kopie wordt op\n"
-    "standaarduitvoer gezet; waarschuwingen en fouten komen op standaardfout.\n"
-    "Het BESTAND zelf wordt nooit veranderd en de kopie verschijnt heel of\n"
-    "helemaal niet.\n"
+    "standaarduitvoer gezet, elk op een regel; waarschuwingen en fouten komen\n"
+    "op standaardfout. Een naam met stuurtekens (zoals een regeleinde of ESC)\n"
+    "of bytes die geen UTF-8 zijn, wordt daar getoond met die bytes als \\n,\n"
+    "\\t, \\033 (octaal) en een \\ als \\\\. Het BESTAND zelf wordt nooit\n"
+    "veranderd en de kopie verschijnt heel of helemaal niet.\n"
     "\n"
     "  --soort bv       BV of NV: tabel convtabelbv.csv (standaard)\n"
     "  --soort ez       Eenmanszaak of VOF: tabel convtabelez.csv\n"
@@ -59,6 +63,8 @@ constexpr const char* hulptekst =
     "                   oude tekst; elke bevinding met haar regelnummer op\n"
     "                   standaarduitvoer. Een tabel wordt daarbij nooit geschreven\n"
     "                   of aangemaakt.\n"
+    "  --nul, -0        elk pad op standaarduitvoer precies zoals het is,\n"
+    "                   gevolgd door een NUL-byte in plaats van een regeleinde\n"
     "  --help           deze hulp tonen\n"
     "  --version        versie tonen\n"
     "\n"
@@ -70,9 +76,11 @@ constexpr const char* hulptekst =
     "  0  alles is omgezet; met --controleer: niets gevonden\n"
     "  1  een bestand kon niet worden omgezet (de andere worden wel omgezet),\n"
     "     een conversietabel gaf een waarschuwing of het verslag kon niet worden\n"
-    "     geschreven; met --controleer: iets gevonden\n"
+    "     geschreven; kon de gekozen tabel niet worden gelezen, dan is er niets\n"
+    "     omgezet; met --controleer: iets gevonden\n"
     "  2  verkeerd gebruik\n"
-    "Na Ctrl+C of kill eindigt omzetten door hetzelfde signaal.\n"
+    "Na Ctrl+C, kill of een ander signaal dat het programma beëindigt, eindigt\n"
+    "omzetten door hetzelfde signaal.\n"
     "\n"
     "Voorbeelden:\n"
     "  omzetten --soort ez --verslag verslag.csv *.csv\n"
@@ -94,15 +102,17 @@ void meld(const std::string& tekst) { schrijf(stderr, "omzetten: " + tekst + "\n
 
 // Whether a warning names `pad` already.
 bool genoemd(const std::vector<std::string>& waarschuwingen, const fs::path& pad) {
-    const std::string naam = "\"" + utf8vanpad(pad) + "\"";
+    const std::string naam = getoond(pad);
     for (const std::string& w : waarschuwingen)
         if (w.find(naam) != std::string::npos) return true;
     return false;
 }
 
-// The full path of each input, as messages name it and the output is made
-// from it: the working folder is asked once per call (the program never
-// changes it), and a relative name is joined to it as fs::absolute() does.
+// The full path of each input, as messages name it: the working folder is
+// asked once per call (the program never changes it), and a relative name is
+// joined to it as fs::absolute() does. Files are opened by the name as given,
+// so that a relative name the system takes is taken whatever the length of
+// the working folder's path.
 class Absoluut {
 public:
     Absoluut() {
@@ -127,8 +137,8 @@ private:
     std::string werkmap_;  // empty when it could not be asked: then as fs::absolute() does each time
 };
 
-// The output path in one spelling for all that name the same path
-// ("./a", "b/../a", "a//b"): lexically normal. Most paths are so already,
+// A path in one spelling for all that name the same path ("./a", "b/../a",
+// "a//b"): lexically normal, for paths that need not exist yet. Most paths are so already,
 // which is seen without building an fs::path.
 std::string sleutelvan(const std::string& uitvoer) {
 #ifndef _WIN32
@@ -154,11 +164,13 @@ int gebruiksfout(const std::string& tekst) {
 // The window's operations, answered from the command line.
 class Opdrachtregel : public Hoofdscherm {
 public:
-    Opdrachtregel(bool bv, std::string pad, bool terminal)
-        : bv_(bv), pad_(std::move(pad)), terminal_(terminal) {}
+    // `pad` as given, `volledig` as messages name it.
+    Opdrachtregel(bool bv, std::string pad, std::string volledig, bool terminal)
+        : bv_(bv), pad_(std::move(pad)), volledig_(std::move(volledig)), terminal_(terminal) {}
 
     bool bvgekozen() override { return bv_; }
     std::string gekozenpad() override { return pad_; }
+    std::string getoondpad() override { return volledig_; }
     void toonvoortgang() override {}
     float buitenbreedte() override { return 100.0f; }
     void zetvulbreedte(float twips) override {
@@ -169,7 +181,7 @@ public:
         getoond_ = procent;
         char getal[8];
         std::snprintf(getal, sizeof getal, "%3d%%", procent);
-        schrijf(stderr, "\r" + pad_ + ": " + getal);
+        schrijf(stderr, "\r" + toonbaar(volledig_) + ": " + getal);
         std::fflush(stderr);
         regelopen_ = true;
     }
@@ -184,6 +196,7 @@ public:
 private:
     bool bv_;
     std::string pad_;
+    std::string volledig_;
     bool terminal_;
     int getoond_ = -1;
     bool regelopen_ = false;
@@ -199,6 +212,7 @@ int main(int argc, char** argv) {
     bool soortgekozen = false;
     bool controleren = false;
     std::optional<std::string> verslagnaam;
+    bool nul = false;  // each listed path ends in NUL, not in a line feed
     std::optional<std::string> tabellen;
     std::vector<std::string> bestanden;
     bool optiesklaar = false;
@@ -214,6 +228,8 @@ int main(int argc, char** argv) {
         } else if (a == "--version") {
             std::puts("omzetten " MAPPING_VERSIE);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        } else if (a == "--nul" || a == "-0") {
+            nul = true;
         } else if (a == "--soort" || a.starts_with("--soort=")) {
             std::string_view w;
             if (a == "--soort") {
@@ -264,19 +280,28 @@ int main(int argc, char** argv) {
             std::error_code ec;
             if (sleutelvan(invoer) == verslagsleutel || sleutelvan(uitvoerpad(invoer)) == verslagsleutel ||
                 fs::equivalent(padvanutf8(invoer), padvanutf8(*verslagnaam), ec))
-                return gebruiksfout("het verslag \"" + *verslagnaam + "\" zou \"" + bestand +
-                                    "\" of zijn kopie overschrijven");
+                return gebruiksfout("het verslag " + aangehaald(*verslagnaam) + " zou " + aangehaald(bestand) +
+                                    " of zijn kopie overschrijven");
         }
     }
 
     const fs::path map = tabellen ? padvanutf8(*tabellen) : programmamap(argv[0]);
-    std::vector<std::string> waarschuwingen = laadtabellen(map);
+    Onleesbaretabellen onleesbaar;
+    std::vector<std::string> waarschuwingen = laadtabellen(map, declaraties, &onleesbaar);
+    // Without the chosen table every output would be a mere copy, written
+    // over the good results of an earlier call (a typo in --tabellen):
+    // nothing is converted.
+    if (const std::string& reden = bv ? onleesbaar.bv : onleesbaar.ez; !reden.empty()) {
+        for (const std::string& w : waarschuwingen)
+            meld(w.starts_with(reden) ? reden + " Er is niets omgezet; elke oudere kopie blijft zoals ze is." : w);
+        return 1;
+    }
     // The desktop program starts silently with an empty table; a batch is
     // told, unless a warning about that table was given already.
     const fs::path gekozen = map / (bv ? tabelbestandbv : tabelbestandez);
     if ((bv ? declaraties.aantalbv : declaraties.aantalez) == 0 && !genoemd(waarschuwingen, gekozen))
-        waarschuwingen.push_back("De conversietabel \"" + utf8vanpad(gekozen) +
-                                 "\" heeft geen ingangen: elke regel wordt ongewijzigd overgenomen.");
+        waarschuwingen.push_back("De conversietabel " + getoond(gekozen) +
+                                 " heeft geen ingangen: elke regel wordt ongewijzigd overgenomen.");
     for (const std::string& w : waarschuwingen) meld(w);
 
     vangonderbrekingen(verwijdertijdelijkbijsignaal);
@@ -295,34 +320,58 @@ int main(int argc, char** argv) {
 
     const bool terminal = isterminal(stderr);
     // The files are still converted with what the tables hold, but a batch
-    // must notice that a table was missing, unreadable, cut short or empty.
+    // must notice that a table was cut short or empty, or the other table
+    // missing or unreadable.
     int status = waarschuwingen.empty() ? 0 : 1;
     int uitvoerfout = 0;  // errno of the first failed write to standard output
-    // Each output written so far, with the input it came from: a later input
-    // with the same output ("a.csv", "a.bak") must not replace it. Keyed by
-    // the output path in its lexically normal spelling.
-    std::unordered_map<std::string, std::string> geschreven;
+    // Outputs and inputs are compared as files, whatever the spelling of
+    // their paths (links, "..", a case-insensitive disk): each input by the
+    // file it named at the start (the first spelling of it given), and each
+    // output written so far with the input it came from, so that a later
+    // input with the same output ("a.csv", "a.bak") does not replace it.
+    using Bestandsid = systeem::Bestandsid;
+    std::vector<std::optional<Bestandsid>> invoerids(bestanden.size());
+    std::unordered_map<Bestandsid, std::size_t, systeem::Bestandsidhash> invoervan;
+    for (std::size_t i = 0; i < bestanden.size(); ++i) {
+        const auto gevonden = systeem::bekijk(padvanutf8(bestanden[i]));
+        if (!gevonden || gevonden->map) continue;
+        invoerids[i] = gevonden->id;
+        invoervan.emplace(gevonden->id, i);
+    }
+    std::unordered_map<Bestandsid, std::string, systeem::Bestandsidhash> geschreven;
     std::string afgebroken;  // the output of the run a signal came in, and what became of it
     std::size_t gedaan = 0;
     for (const std::string& bestand : bestanden) {
         if (onderbreking()) break;
-        ++gedaan;
-        // The output lies beside the input, so the input's full path counts.
+        const std::size_t nummer = gedaan++;
+        // Opened as given; named in full, from which the output's name is made.
         const std::string absoluut = absoluutpad(bestand);
         const std::string uitvoer = uitvoerpad(absoluut);
-        const std::string sleutel = sleutelvan(uitvoer);
-        if (const auto eerder = geschreven.find(sleutel); eerder != geschreven.end()) {
-            meld("\"" + absoluut + "\" wordt niet omgezet: de kopie \"" + uitvoer + "\" is al gemaakt van \"" +
-                 eerder->second + "\" en blijft zoals ze is.");
-            status = 1;
-            continue;
+        const std::string uitpad = uitvoerpad(bestand);
+        if (const auto doel = systeem::bekijk(padvanutf8(uitpad))) {
+            if (const auto eerder = geschreven.find(doel->id); eerder != geschreven.end()) {
+                meld(aangehaald(absoluut) + " wordt niet omgezet: de kopie " + aangehaald(uitvoer) + " is al gemaakt van " +
+                     aangehaald(eerder->second) + " en blijft zoals ze is.");
+                status = 1;
+                continue;
+            }
+            // The input itself through a link is the run's own refusal.
+            if (const auto invoer = invoervan.find(doel->id);
+                invoer != invoervan.end() && invoerids[nummer] != doel->id) {
+                meld(aangehaald(absoluut) + " wordt niet omgezet: de kopie " + aangehaald(uitvoer) +
+                     " is het mappingbestand " + aangehaald(absoluutpad(bestanden[invoer->second])) +
+                     " van deze opdracht, en een mappingbestand wordt nooit veranderd.");
+                status = 1;
+                continue;
+            }
         }
-        Opdrachtregel regel(bv, absoluut, terminal);
+        Opdrachtregel regel(bv, bestand, absoluut, terminal);
         const auto gemaakt = [&] {
-            geschreven.emplace(sleutel, absoluut);
+            if (const auto kopie = systeem::bekijk(padvanutf8(uitpad))) geschreven.emplace(kopie->id, absoluut);
             errno = 0;
-            if (!schrijf(stdout, uitvoer + "\n") && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
-            if (onderbreking()) afgebroken = "\"" + uitvoer + "\" is nog wel helemaal geschreven";
+            const std::string lijstregel = nul ? uitvoer + '\0' : toonbaar(uitvoer) + '\n';
+            if (!schrijf(stdout, lijstregel) && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
+            if (onderbreking()) afgebroken = aangehaald(uitvoer) + " is nog wel helemaal geschreven";
         };
         try {
             converteer(regel, declaraties, verslag.get());
@@ -333,13 +382,13 @@ int main(int argc, char** argv) {
             // In place, though not made lasting: still not to be replaced.
             if (fout.geschreven()) gemaakt();
         } catch (const Onderbreking&) {
-            afgebroken = "\"" + uitvoer + "\" is niet geschreven";
+            afgebroken = aangehaald(uitvoer) + " is niet geschreven";
             break;
         } catch (const std::exception& fout) {
             // Last resort, as the window has: the run has unwound (no
             // temporary file), where std::terminate would not have.
-            meld("bij het omzetten van \"" + absoluut + "\" ging iets onverwachts mis (" + fout.what() +
-                 "); controleer \"" + uitvoer + "\" voordat u het gebruikt.");
+            meld("bij het omzetten van " + aangehaald(absoluut) + " ging iets onverwachts mis (" + fout.what() +
+                 "); controleer " + aangehaald(uitvoer) + " voordat u het gebruikt.");
             status = 1;
         }
     }

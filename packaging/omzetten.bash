@@ -1,5 +1,6 @@
-# bash completion for omzetten: its options, the two kinds for --soort,
-# folders for --tabellen, and files for --verslag and otherwise.
+# bash completion for omzetten: its options (--nul also as -0, which is not
+# offered), the two kinds for --soort, folders for --tabellen, and files for
+# --verslag and otherwise.
 #
 # Loaded by bash-completion, whose helpers it uses when they are there; it
 # also works on its own, sourced from ~/.bashrc.
@@ -54,7 +55,7 @@ _omzetten()
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--soort --tabellen --verslag --controleer --help --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '--soort --tabellen --verslag --controleer --nul --help --version --' -- "$cur"))
         return
     fi
     _omzetten_bestanden

@@ -1,12 +1,13 @@
 #include "bestanden.h"
 
 #include "achtergrondsync.h"
+#include "stopverzoek.h"
 #include "systeem.h"
+#include "tekens.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -99,6 +100,7 @@ std::string foutreden(int fout) {
 #ifdef EHOSTDOWN
     case EHOSTDOWN: return "de server is niet bereikbaar";
 #endif
+    case systeem::geengewoonbestand: return "het is geen gewoon bestand";
     case 0: return "onbekende oorzaak";
     default: return "systeemfout nummer " + std::to_string(fout);
     }
@@ -123,10 +125,63 @@ std::string utf8vanpad(const fs::path& pad) {
 #endif
 }
 
-std::string aangehaald(std::string_view utf8) {
+namespace {
+
+// A byte that toonbaar() shows as an escape, and how long the character at
+// naam[i] is.
+bool teverbergen(std::string_view naam, std::size_t i, std::size_t& lengte) {
+    const auto c = static_cast<unsigned char>(naam[i]);
+    lengte = 1;
+    if (c < 0x20 || c == 0x7F) return true;
+    if (c < 0x80) return false;
+    lengte = utf8reeks(naam, i);
+    if (lengte == 0) {
+        lengte = 1;
+        return true;
+    }
+    // U+0080 to U+009F: the C1 controls, as two bytes.
+    return c == 0xC2 && static_cast<unsigned char>(naam[i + 1]) < 0xA0;
+}
+
+}  // namespace
+
+std::string toonbaar(std::string_view naam) {
+    std::size_t lengte = 0;
+    std::size_t i = 0;
+    while (i < naam.size() && !teverbergen(naam, i, lengte)) i += lengte;
+    if (i == naam.size()) return std::string(naam);
+    std::string uit;
+    for (i = 0; i < naam.size(); i += lengte) {
+        if (!teverbergen(naam, i, lengte)) {
+            if (naam[i] == '\\') uit += '\\';
+            uit.append(naam, i, lengte);
+            continue;
+        }
+        for (std::size_t k = i; k < i + lengte; ++k) {
+            const auto c = static_cast<unsigned char>(naam[k]);
+            uit += '\\';
+            switch (c) {
+            case '\a': uit += 'a'; break;
+            case '\b': uit += 'b'; break;
+            case '\t': uit += 't'; break;
+            case '\n': uit += 'n'; break;
+            case '\v': uit += 'v'; break;
+            case '\f': uit += 'f'; break;
+            case '\r': uit += 'r'; break;
+            default:
+                uit += static_cast<char>('0' + (c >> 6));
+                uit += static_cast<char>('0' + ((c >> 3) & 7));
+                uit += static_cast<char>('0' + (c & 7));
+            }
+        }
+    }
+    return uit;
+}
+
+std::string aangehaald(std::string_view naam) {
     // Built piece by piece: GCC 12 at -O3 warns falsely on "..." + string.
     std::string s = "\"";
-    s += utf8;
+    s += toonbaar(naam);
     s += '"';
     return s;
 }
@@ -141,83 +196,50 @@ int foutvan(const std::error_code& ec) { return ec.value() ? ec.value() : EIO; }
 
 }  // namespace
 
-Invoerbestand::Invoerbestand(fs::path naam) : pad_(std::move(naam)) {
-    const fs::path& pad = pad_;
-    std::error_code ec;
-    const fs::file_status st = fs::status(pad, ec);
-    if (ec || !fs::exists(st))
-        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geopend: " +
-                           foutreden(ec ? foutvan(ec) : ENOENT) + ".");
-    if (fs::is_directory(st))
-        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geopend: " +
-                           foutreden(EISDIR) + ".");
-    if (!fs::is_regular_file(st))
-        throw Bestandsfout("Het bestand " + getoond(pad) +
-                           " kan niet worden geopend: het is geen gewoon bestand.");
-    errno = 0;
-    f_ = openbestand(pad, "rb");
+namespace {
+
+// A system call cut short by a signal: the stop it asks for, if it asked
+// for one (it throws Gestopt); else the call is made again.
+bool onderbroken(int fout) {
+    if (fout != EINTR) return false;
+    kijkofgestopt();
+    return true;
+}
+
+}  // namespace
+
+Invoerbestand::Invoerbestand(fs::path pad, std::string naam)
+    : naam_(naam.empty() ? utf8vanpad(pad) : std::move(naam)) {
+    do {
+        errno = 0;
+        f_ = systeem::openinvoer(pad, info_);
+    } while (!f_ && onderbroken(errno));
     if (!f_)
-        throw Bestandsfout("Het bestand " + getoond(pad) + " kan niet worden geopend: " +
+        throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden geopend: " +
                            foutreden(errno ? errno : EIO) + ".");
     std::setvbuf(f_, nullptr, _IONBF, 0);
-#ifdef _WIN32
-    rechten_ = st.permissions();
-    lengte_ = fs::file_size(pad, ec);
-#else
-    // Of the file opened, whatever the path points to by now.
-    struct stat info {};
-    if (fstat(fileno(f_), &info) != 0) ec.assign(errno ? errno : EIO, std::generic_category());
-    rechten_ = static_cast<fs::perms>(info.st_mode) & fs::perms::all;
-    lengte_ = static_cast<std::uint64_t>(info.st_size);
-    apparaat_ = static_cast<std::uint64_t>(info.st_dev);
-    knoop_ = static_cast<std::uint64_t>(info.st_ino);
-#endif
-    if (ec) {
-        std::fclose(f_);
-        f_ = nullptr;
-        throw Bestandsfout("De lengte van " + getoond(pad) + " is niet te bepalen: " +
-                           foutreden(foutvan(ec)) + ".");
-    }
+    lengte_ = info_.lengte;
 }
 
 Invoerbestand::~Invoerbestand() {
     if (f_) std::fclose(f_);
 }
 
-Gezien::Gezien(const fs::path& pad) {
-#ifdef _WIN32
-    std::error_code ec;
-    map_ = fs::is_directory(pad, ec);
-    pad_ = pad;
-#else
-    struct stat info {};
-    if (stat(pad.c_str(), &info) != 0) return;
-    bestaat_ = true;
-    map_ = S_ISDIR(info.st_mode);
-    apparaat_ = static_cast<std::uint64_t>(info.st_dev);
-    knoop_ = static_cast<std::uint64_t>(info.st_ino);
-#endif
-}
-
-bool Invoerbestand::is(const Gezien& ander) const {
-#ifdef _WIN32
-    std::error_code ec;
-    return fs::equivalent(pad_, ander.pad_, ec);
-#else
-    return ander.bestaat_ && ander.apparaat_ == apparaat_ && ander.knoop_ == knoop_;
-#endif
-}
-
 std::size_t Invoerbestand::lees(char* doel, std::size_t grootte) {
     // The end once seen stays the end: no read() more to learn it again.
     if (eind_) return 0;
-    errno = 0;
-    const std::size_t n = std::fread(doel, 1, grootte, f_);
-    // A short read that hit an error ends the run too: its errno is this one.
-    if (std::ferror(f_)) {
+    std::size_t n = 0;
+    for (;;) {
+        errno = 0;
+        n = std::fread(doel, 1, grootte, f_);
+        if (!std::ferror(f_)) break;
+        // A short read that hit an error ends the run too: its errno is this one.
         const int fout = errno ? errno : EIO;
-        throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden gelezen: " +
-                           foutreden(fout) + ".");
+        std::clearerr(f_);
+        if (n > 0 && fout == EINTR) break;
+        if (!onderbroken(fout))
+            throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden gelezen: " +
+                               foutreden(fout) + ".");
     }
     eind_ = std::feof(f_) != 0;
     return n;
@@ -287,60 +309,29 @@ long naamgrens(const fs::path& map) {
     return grens;
 }
 
-// A file size limit is a write error (EFBIG) like a full disk, not the end
-// of the program. Set for every output, not once: whoever set it back to its
-// default (a child after fork, say) is covered too.
-void schrijfgrensalsfout() { std::signal(SIGXFSZ, SIG_IGN); }
-
-// The temporary files a handler of a second signal removes: the output
-// being written, and a report written beside the outputs of a batch. A place
-// is 0 when free, 1 while its owner writes the path, 2 once the handler may
-// read it; only its owner frees it, from whichever thread.
-constexpr int tijdelijkeplaatsen = 2;
-std::atomic<int> tijdelijkgeldig[tijdelijkeplaatsen];
-char tijdelijkpad[tijdelijkeplaatsen][4097];
-static_assert(std::atomic<int>::is_always_lock_free);
-
-// 1 + the place taken, or 0 when none was free or the path is too long.
-int meldtijdelijk(const fs::path& pad) {
-    const auto& naam = pad.native();
-    if (naam.size() >= sizeof tijdelijkpad[0]) return 0;
-    for (int i = 0; i < tijdelijkeplaatsen; ++i) {
-        int vrij = 0;
-        if (!tijdelijkgeldig[i].compare_exchange_strong(vrij, 1)) continue;
-        std::memcpy(tijdelijkpad[i], naam.c_str(), naam.size() + 1);
-        tijdelijkgeldig[i].store(2);
-        return i + 1;
-    }
-    return 0;
-}
-
-void vergeettijdelijk(int plaats) { tijdelijkgeldig[plaats - 1].store(0); }
 #endif
 
 }  // namespace
 
-void verwijdertijdelijkbijsignaal() noexcept {
-#ifndef _WIN32
-    for (int i = 0; i < tijdelijkeplaatsen; ++i)
-        if (tijdelijkgeldig[i].load() == 2) ::unlink(tijdelijkpad[i]);
-#endif
-}
+void verwijdertijdelijkbijsignaal() noexcept { systeem::verwijdertijdelijk(); }
 
-Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, const Gezien& nu)
-    : pad_(std::move(pad)), map_(pad_.parent_path()), invoerrechten_(invoerrechten & fs::perms::all) {
+Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, std::optional<std::uint32_t> groep,
+                               const Gezien& nu, std::string naam)
+    : pad_(std::move(pad)), map_(pad_.parent_path()), naam_(naam.empty() ? utf8vanpad(pad_) : std::move(naam)),
+      toonmap_(padvanutf8(naam_).parent_path()), invoerrechten_(invoerrechten & fs::perms::all), groep_(groep) {
     if (nu.ismap())
-        throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden geschreven: " +
+        throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden geschreven: " +
                            foutreden(EISDIR) + ".");
     if (map_.empty()) map_ = ".";
+    if (toonmap_.empty()) toonmap_ = ".";
     const fs::path& map = map_;
+    systeem::schrijfgrensalsfout();
 #ifndef _WIN32
-    schrijfgrensalsfout();
     // Said before anything is written, not at the move at the end.
     const std::size_t naamlengte = pad_.native().size() - (pad_.native().rfind('/') + 1);  // of filename()
     const long maxnaam = naamgrens(map);
     if (maxnaam > 0 && naamlengte > static_cast<std::size_t>(maxnaam))
-        throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden aangemaakt: " +
+        throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden aangemaakt: " +
                            foutreden(ENAMETOOLONG) + " (" + std::to_string(naamlengte) +
                            " bytes; deze map staat er " + std::to_string(maxnaam) + " toe).");
 #endif
@@ -352,17 +343,17 @@ Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, const Gezi
         f_ = maakprive(kandidaat);
         if (f_) {
             tijdelijk_ = std::move(kandidaat);  // no allocation once the file exists
+        } else if (onderbroken(errno)) {
+            --poging;
         } else if (errno != EEXIST) {
-            throw Bestandsfout("Het bestand " + getoond(pad_) + " kan niet worden aangemaakt: " +
+            throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden aangemaakt: " +
                                foutreden(errno ? errno : EIO) + ".");
         }
     }
     if (!f_)
-        throw Bestandsfout("Het bestand " + getoond(pad_) +
+        throw Bestandsfout("Het bestand " + aangehaald(naam_) +
                            " kan niet worden aangemaakt: geen vrije tijdelijke naam.");
-#ifndef _WIN32
-    gemeld_ = meldtijdelijk(tijdelijk_);
-#endif
+    gemeld_ = systeem::meldtijdelijk(tijdelijk_);
     std::setvbuf(f_, nullptr, _IONBF, 0);
     // No destructor runs for a constructor that throws.
     try {
@@ -392,19 +383,17 @@ int Uitvoerbestand::verwijder() noexcept {
 std::string Uitvoerbestand::ruimop() {
     const int fout = verwijder();
     if (fout == 0) return {};
-    return "het tijdelijke bestand " + getoond(tijdelijk_) + " blijft staan; verwijderen lukt niet: " +
-           foutreden(fout);
+    return "het tijdelijke bestand " + getoond(toonmap_ / tijdelijk_.filename()) +
+           " blijft staan; verwijderen lukt niet: " + foutreden(fout);
 }
 
 void Uitvoerbestand::vergeet() noexcept {
-#ifndef _WIN32
-    if (gemeld_) vergeettijdelijk(gemeld_);
-#endif
+    if (gemeld_) systeem::vergeettijdelijk(gemeld_);
     gemeld_ = 0;
 }
 
 void Uitvoerbestand::gooi(const char* wat, int fout) {
-    std::string tekst = "Het bestand " + getoond(pad_) + " kan niet worden " + wat + ": " +
+    std::string tekst = "Het bestand " + aangehaald(naam_) + " kan niet worden " + wat + ": " +
                         foutreden(fout ? fout : EIO) + ".";
     const std::string rest = ruimop();
     tekst += rest.empty() ? " Er is niets veranderd." : " Het bestand zelf is niet veranderd, maar " + rest + ".";
@@ -427,10 +416,13 @@ void Uitvoerbestand::schrijf(const char* data, std::size_t grootte) {
     while (grootte > 0) {
         errno = 0;
         const std::size_t n = std::fwrite(data, 1, grootte, f_);
-        if (n == 0) gooi("geschreven", errno);
         data += n;
         grootte -= n;
         geschreven_ += n;
+        if (grootte == 0) break;
+        const int fout = errno;
+        std::clearerr(f_);
+        if (!onderbroken(fout) && n == 0) gooi("geschreven", fout);
     }
     if (geschreven_ - aangeboden_ >= schrijfstap) biedaan();
     if (geschreven_ - gesynct_ >= syncstap && sync_->beschikbaar() && !sync_->bezig()) {
@@ -475,23 +467,29 @@ void Uitvoerbestand::biedaan() {
 namespace {
 
 #ifndef _WIN32
-// The permission bits of the older output, or else those of the input; never
-// more than those of the input.
-mode_t doelrechten(const fs::path& pad, fs::perms invoer) {
-    mode_t rechten = static_cast<mode_t>(invoer);
+// The permission bits of the older output, or else those of the input less
+// the umask, as for any new file; never more than those of the input.
+fs::perms doelrechten(const fs::path& pad, fs::perms invoer) {
     struct stat oud {};
-    if (stat(pad.c_str(), &oud) == 0 && S_ISREG(oud.st_mode)) rechten &= oud.st_mode;
-    return rechten & 0777;
+    if (stat(pad.c_str(), &oud) == 0 && S_ISREG(oud.st_mode))
+        return invoer & static_cast<fs::perms>(oud.st_mode & 0777);
+    return systeem::zonderumask(invoer);
 }
 
 // Makes the entries of the folder lasting, so that the new name survives a
 // power cut as well. 0 when done, or when this folder or file system cannot
 // be synced (as no rights to read it, or no support); else the errno.
 int syncmap(const fs::path& map) {
-    const int fd = ::open(map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The file is in place: a signal now does not stop what is left.
+    int fd = -1;
+    do fd = ::open(map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0) return 0;
-    errno = 0;
-    int fout = ::fsync(fd) == 0 ? 0 : (errno ? errno : EIO);
+    int fout = 0;
+    do {
+        errno = 0;
+        fout = ::fsync(fd) == 0 ? 0 : (errno ? errno : EIO);
+    } while (fout == EINTR);
     ::close(fd);
     if (fout == EINVAL || fout == ENOTSUP || fout == EROFS) fout = 0;
     return fout;
@@ -506,9 +504,8 @@ void Uitvoerbestand::voltooi() {
     sync_->wacht();
     if (sync_->fout()) gooi("geschreven", sync_->fout());
 #ifndef _WIN32
-    // Set before the sync, so that it lasts with the data. A file system
-    // without permissions refuses it: the file then stays private.
-    (void)fchmod(mapping_fileno(f_), doelrechten(pad_, invoerrechten_));
+    // Set before the sync, so that they last with the data.
+    systeem::zetgroepenrechten(f_, groep_, doelrechten(pad_, invoerrechten_));
 #endif
     errno = 0;
     if (!systeem::maakblijvend(f_)) gooi("geschreven", errno);
@@ -522,7 +519,7 @@ void Uitvoerbestand::voltooi() {
     vergeet();
 #ifndef _WIN32
     if (const int fout = syncmap(map_))
-        throw Bestandsfout("Het bestand " + getoond(pad_) + " is geschreven, maar de map " + getoond(map_) +
+        throw Bestandsfout("Het bestand " + aangehaald(naam_) + " is geschreven, maar de map " + getoond(toonmap_) +
                            " kan niet worden vastgelegd op schijf: " + foutreden(fout) +
                            ". Na een stroomstoring kan het nieuwe bestand ontbreken.",
                            true);

@@ -2,10 +2,13 @@
 // appears whole or not at all.
 #pragma once
 
+#include "systeem.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,7 +31,14 @@ private:
 // passes the errno of the call that failed, taken right after it.
 std::string foutreden(int fout);
 
-// A path as messages show it: UTF-8, in double quotes; the one spelling.
+// A name as messages and lists show it, UTF-8. A name with a control
+// character (bytes 1 to 31 and 127, U+0080 to U+009F) or a byte that is not
+// UTF-8 shows each such byte as an escape, as GNU tools quote names on a
+// terminal: \a \b \t \n \v \f \r, else \ and three octal digits (\033
+// for ESC); a backslash in such a name shows as \\, so that the form reads
+// one way only. Any other name shows as it is.
+std::string toonbaar(std::string_view naam);
+// A path as messages show it: toonbaar(), in double quotes; the one spelling.
 std::string aangehaald(std::string_view utf8);
 std::string getoond(const std::filesystem::path& pad);
 // Opens any path with fopen's modes, also one outside the system's code page.
@@ -40,7 +50,8 @@ std::string utf8vanpad(const std::filesystem::path& pad);
 
 // For a signal handler that ends the program at once: removes the temporary
 // files of the outputs being written (the current one, and a batch's report),
-// if there are any. Async-signal-safe; does nothing on Windows.
+// if there are any. Async-signal-safe, on whichever thread the signal comes;
+// does nothing on Windows.
 void verwijdertijdelijkbijsignaal() noexcept;
 
 // What a path named when it was looked at, through links. One look serves
@@ -48,24 +59,23 @@ void verwijdertijdelijkbijsignaal() noexcept;
 // itself, and whether it is a folder.
 class Gezien {
 public:
-    explicit Gezien(const std::filesystem::path& pad);
-    bool ismap() const { return map_; }
+    explicit Gezien(const std::filesystem::path& pad) : gevonden_(systeem::bekijk(pad)) {}
+    bool ismap() const { return gevonden_ && gevonden_->map; }
+    // Which file stood there; nullopt when none did.
+    std::optional<systeem::Bestandsid> id() const {
+        return gevonden_ ? std::optional(gevonden_->id) : std::nullopt;
+    }
 
 private:
-    friend class Invoerbestand;
-    bool map_ = false;
-#ifdef _WIN32
-    std::filesystem::path pad_;
-#else
-    bool bestaat_ = false;
-    std::uint64_t apparaat_ = 0, knoop_ = 0;
-#endif
+    std::optional<systeem::Gevonden> gevonden_;
 };
 
-// An existing regular file, opened for reading; never created.
+// An existing regular file, opened for reading; never created. Messages
+// name it `naam` (UTF-8), or else its path: a name relative to the working
+// folder is opened as it is, and may be shown in full.
 class Invoerbestand {
 public:
-    explicit Invoerbestand(std::filesystem::path pad);
+    explicit Invoerbestand(std::filesystem::path pad, std::string naam = {});
     ~Invoerbestand();
     Invoerbestand(const Invoerbestand&) = delete;
     Invoerbestand& operator=(const Invoerbestand&) = delete;
@@ -74,32 +84,37 @@ public:
     // still hold bytes (/proc, some network and FUSE file systems).
     std::uint64_t lengte() const { return lengte_; }
     // Its permission bits when it was opened.
-    std::filesystem::perms rechten() const { return rechten_; }
+    std::filesystem::perms rechten() const { return info_.rechten; }
+    // Its group (POSIX).
+    std::optional<std::uint32_t> groep() const { return info_.groep; }
     // Whether `ander` names the very file that is open (a link to it, or a
     // link it is read through).
-    bool is(const Gezien& ander) const;
+    bool is(const Gezien& ander) const { return ander.id() == info_.id; }
     // Reads up to `grootte` bytes; 0 only at the end of the file.
     std::size_t lees(char* doel, std::size_t grootte);
 
 private:
-    std::filesystem::path pad_;
+    std::string naam_;  // as messages show it
     std::FILE* f_ = nullptr;
     std::uint64_t lengte_ = 0;
-    std::filesystem::perms rechten_ = std::filesystem::perms::none;
-    std::uint64_t apparaat_ = 0, knoop_ = 0;  // of the file opened (not on Windows)
+    systeem::Invoerinfo info_;
     bool eind_ = false;
 };
 
 // Writes to a private temporary file beside `pad` and moves it over `pad`
 // only on voltooi(); destroyed before that, it removes the temporary file and
 // leaves `pad` as it was. The output gets the permission bits of the older
-// output it replaces, or else `invoerrechten`, and never more than those.
+// output it replaces, or else those of the input less the umask, and never
+// more than the input's; on POSIX the input's group where the user may give
+// it (else its group bits no more than those for others).
 class Uitvoerbestand {
 public:
     Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten)
-        : Uitvoerbestand(pad, invoerrechten, Gezien(pad)) {}
-    // With what `pad` named when the caller looked at it just before.
-    Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten, const Gezien& nu);
+        : Uitvoerbestand(pad, invoerrechten, std::nullopt, Gezien(pad), {}) {}
+    // The output of `invoer`, with what `pad` named when the caller looked at
+    // it just before; messages name it `naam`, as Invoerbestand does.
+    Uitvoerbestand(std::filesystem::path pad, const Invoerbestand& invoer, const Gezien& nu, std::string naam)
+        : Uitvoerbestand(std::move(pad), invoer.rechten(), invoer.groep(), nu, std::move(naam)) {}
     ~Uitvoerbestand();
     Uitvoerbestand(const Uitvoerbestand&) = delete;
     Uitvoerbestand& operator=(const Uitvoerbestand&) = delete;
@@ -122,6 +137,8 @@ public:
     int achtergrondsyncs() const;
 
 private:
+    Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten,
+                   std::optional<std::uint32_t> groep, const Gezien& nu, std::string naam);
     [[noreturn]] void gooi(const char* wat, int fout);
     // Its temporary file is gone or in place: no longer the handler's.
     void vergeet() noexcept;
@@ -134,7 +151,10 @@ private:
     std::filesystem::path pad_;
     std::filesystem::path map_;  // the folder of pad_, "." for a bare name
     std::filesystem::path tijdelijk_;
+    std::string naam_;            // of pad_, as messages show it
+    std::filesystem::path toonmap_;  // its folder as messages show it
     std::filesystem::perms invoerrechten_;
+    std::optional<std::uint32_t> groep_;
     std::FILE* f_ = nullptr;
     bool voltooid_ = false;
     bool opgeruimd_ = false;

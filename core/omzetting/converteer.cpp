@@ -5,6 +5,7 @@
 #include "omzetting.h"
 #include "proces.h"
 #include "tabelzoeker.h"
+#include "tekens.h"
 #include "verslag.h"
 #include "voortgang.h"
 
@@ -88,13 +89,11 @@ void zetregels(Blokkenlezer& lezer, Omzetting& omzetting, Voortgang& voortgang) 
 std::string uitvoerpad(const std::string& invoerpad) {
     std::size_t naambegin = invoerpad.find_last_of(systeem::mapscheidingen);
     naambegin = naambegin == std::string::npos ? 0 : naambegin + 1;
-    // Four characters back, each a UTF-8 sequence; never into the folder part,
-    // so the output always lies beside the input.
+    // Four characters back, each a UTF-8 sequence or a byte that is not
+    // UTF-8; never into the folder part, so the output always lies beside the
+    // input.
     std::size_t i = invoerpad.size();
-    for (int n = 0; n < 4 && i > naambegin; ++n) {
-        --i;
-        while (i > naambegin && (static_cast<unsigned char>(invoerpad[i]) & 0xC0) == 0x80) --i;
-    }
+    for (int n = 0; n < 4 && i > naambegin; ++n) i = tekenervoor(invoerpad, naambegin, i);
     return invoerpad.substr(0, i) + " OMGEZET.csv";
 }
 
@@ -104,15 +103,20 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
     const int offset = bv ? offsetbv : offsetez;
     const std::string invoer = scherm.gekozenpad();
     const std::string uitvoer = uitvoerpad(invoer);
+    // As messages and the report name them: the path may be relative to the
+    // working folder.
+    std::string invoernaam = scherm.getoondpad();
+    if (invoernaam.empty()) invoernaam = invoer;
+    const std::string uitvoernaam = invoernaam == invoer ? uitvoer : uitvoerpad(invoernaam);
 
     try {
         const std::shared_ptr<const Tabelzoeker> zoeker = zoekervoor(store, bv, offset, store.aantal);
-        Invoerbestand in(padvanutf8(invoer));
+        Invoerbestand in(padvanutf8(invoer), invoernaam);
         std::filesystem::path uitpad = padvanutf8(uitvoer);
         const Gezien doel(uitpad);
         // Through a link the copy can be the input itself, which is never replaced.
-        if (in.is(doel)) throw Bestandsfout(zelfdebestandmelding(invoer, uitvoer));
-        Uitvoerbestand uit(std::move(uitpad), in.rechten(), doel);
+        if (in.is(doel)) throw Bestandsfout(zelfdebestandmelding(invoernaam, uitvoernaam));
+        Uitvoerbestand uit(std::move(uitpad), in, doel, uitvoernaam);
         const std::uint64_t lengte = in.lengte();
 
         // The report's rows of this input, none once the report has failed.
@@ -122,13 +126,13 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
             std::vector<int> tabelregels;
             for (std::size_t k = 1; k <= zoeker->ingangen().size(); ++k)
                 tabelregels.push_back(store.tabelregels.at(static_cast<std::size_t>(offset) + k));
-            rijen = std::make_unique<Verslagrijen>(verslag->naamvan(invoer), zoeker->ingangen(), std::move(tabelregels));
+            rijen = std::make_unique<Verslagrijen>(verslag->naamvan(invoernaam), zoeker->ingangen(), std::move(tabelregels));
         }
         const std::uint64_t verslagbegin = verslag ? verslag->lengte() : 0;
         // Totals and entries used, for an input whose output is in place.
         auto neemop = [&](const Omzetting& o) {
             if (!verslag) return;
-            verslag->bestanden.push_back({invoer, o.regels(), o.omgezet()});
+            verslag->bestanden.push_back({invoernaam, o.regels(), o.omgezet()});
             std::vector<bool>& gebruikt = verslag->gebruikt[bv ? 0 : 1];
             gebruikt.resize(zoeker->ingangen().size());
             for (std::size_t k = 1; k <= gebruikt.size(); ++k)
@@ -138,14 +142,14 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
         scherm.toonvoortgang();
         try {
             Voortgang voortgang(scherm, lengte);
-            Omzetting omzetting(*zoeker, uit, invoer, ploeg, rijen.get(), verslag);
+            Omzetting omzetting(*zoeker, uit, invoernaam, ploeg, rijen.get(), verslag);
             Blokkenlezer lezer(in, omzetting.regelgrens());
             const bool zoeken = !zoeker->ingangen().empty();
             bool eindigtoplf = true;
             if (zoeken) zetregels(lezer, omzetting, voortgang);
             else eindigtoplf = kopieeralles(lezer, omzetting, voortgang, uit);
             if (lezer.gelezen() < lengte)
-                throw Bestandsfout(leesfoutmelding(invoer, "het is tijdens het lezen korter geworden"));
+                throw Bestandsfout(leesfoutmelding(invoernaam, "het is tijdens het lezen korter geworden"));
             // Bytes after the last line feed form a last line of their own.
             if (!lezer.laatsteregel().empty()) omzetting.regel(lezer.laatsteregel());
             if (!zoeken) omzetting.verslagzonderingangenklaar(lezer.gelezen() > 0 && !eindigtoplf);
@@ -169,7 +173,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
             // The run's buffers are freed by now, so the message can be made.
             scherm.verbergvoortgang();
             if (verslag) verslag->terug(verslagbegin);
-            throw Bestandsfout(metrest(geheugenmelding(invoer), uit.ruimop()));
+            throw Bestandsfout(metrest(geheugenmelding(invoernaam), uit.ruimop()));
         } catch (...) {
             scherm.verbergvoortgang();
             if (verslag) verslag->terug(verslagbegin);
@@ -177,7 +181,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
         }
     } catch (const std::bad_alloc&) {
         // Building the matcher or opening the files: no temporary file is left by then.
-        throw Bestandsfout(geheugenmelding(invoer));
+        throw Bestandsfout(geheugenmelding(invoernaam));
     }
     scherm.slotmelding();
     scherm.verbergvoortgang();

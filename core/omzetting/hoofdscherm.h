@@ -12,6 +12,10 @@ public:
     virtual bool bvgekozen() = 0;
     // The chosen input file's full path, UTF-8.
     virtual std::string gekozenpad() = 0;
+    // The same path as messages name it, or empty for the chosen path
+    // itself. omzetten opens a name relative to the working folder as it was
+    // given, and names it in full.
+    virtual std::string getoondpad() { return {}; }
     // Fill width to 1 twip, then bar, outline and "Voortgang:" visible.
     virtual void toonvoortgang() = 0;
     // Current width of the outline, in twips.

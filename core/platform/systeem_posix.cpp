@@ -1,7 +1,14 @@
 #include "systeem.h"
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace systeem {
@@ -10,7 +17,185 @@ std::FILE* open(const std::filesystem::path& pad, const char* modus) {
     return std::fopen(pad.c_str(), modus);
 }
 
-bool maakblijvend(std::FILE* f) { return fsync(fileno(f)) == 0; }
+namespace {
+
+Bestandsid idvan(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+std::optional<Gevonden> bekijk(const std::filesystem::path& pad) {
+    struct stat info {};
+    if (::stat(pad.c_str(), &info) != 0) return std::nullopt;
+    return Gevonden{idvan(info), S_ISDIR(info.st_mode)};
+}
+
+std::FILE* openinvoer(const std::filesystem::path& pad, Invoerinfo& info) {
+    const int fd = ::open(pad.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const auto weigert = [fd](int fout) -> std::FILE* {
+        ::close(fd);
+        errno = fout;
+        return nullptr;
+    };
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return weigert(errno);
+    if (S_ISDIR(st.st_mode)) return weigert(EISDIR);
+    if (!S_ISREG(st.st_mode)) return weigert(geengewoonbestand);
+    const int vlaggen = fcntl(fd, F_GETFL);
+    if (vlaggen < 0 || fcntl(fd, F_SETFL, vlaggen & ~O_NONBLOCK) != 0) return weigert(errno);
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) return weigert(errno);
+    info.id = idvan(st);
+    info.lengte = static_cast<std::uint64_t>(st.st_size);
+    info.rechten = static_cast<std::filesystem::perms>(st.st_mode) & std::filesystem::perms::all;
+    info.groep = static_cast<std::uint32_t>(st.st_gid);
+    return f;
+}
+
+void zetgroepenrechten(std::FILE* f, std::optional<std::uint32_t> groep, std::filesystem::perms rechten) {
+    const int fd = fileno(f);
+    auto bits = static_cast<mode_t>(rechten) & 0777;
+    if (groep) {
+        // Not every user may: then the file keeps the group it was given.
+        struct stat st {};
+        if (fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(*groep)) != 0 &&
+            (fstat(fd, &st) != 0 || st.st_gid != static_cast<gid_t>(*groep)))
+            bits = (bits & ~mode_t{070}) | ((bits & (bits << 3)) & 070);
+    }
+    // A file system without permissions refuses it: the file then stays private.
+    (void)fchmod(fd, bits);
+}
+
+std::filesystem::perms zonderumask(std::filesystem::perms rechten) {
+    mode_t masker = 0;
+    bool gelezen = false;
+#ifdef __linux__
+    // Read without setting it: umask() sets it for a moment, for every thread.
+    if (std::FILE* s = std::fopen("/proc/self/status", "re")) {
+        char regel[256];
+        while (std::fgets(regel, sizeof regel, s))
+            if (std::strncmp(regel, "Umask:", 6) == 0) {
+                masker = static_cast<mode_t>(std::strtoul(regel + 6, nullptr, 8));
+                gelezen = true;
+                break;
+            }
+        std::fclose(s);
+    }
+#endif
+    if (!gelezen) {
+        masker = ::umask(0);
+        ::umask(masker);
+    }
+    return rechten & ~static_cast<std::filesystem::perms>(masker & 0777);
+}
+
+void schrijfgrensalsfout() {
+    struct sigaction nu {};
+    if (sigaction(SIGXFSZ, nullptr, &nu) == 0 && !(nu.sa_flags & SA_SIGINFO) && nu.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
+}
+
+namespace {
+
+// Each place holds a path as a sequence lock: its version is odd while the
+// path changes. The thread that changes it holds off signals meanwhile, so a
+// handler on that thread never waits for it; a handler on another thread
+// waits the few moments a change takes. A place is taken and freed by its
+// owner only.
+constexpr std::size_t tijdelijkruimte = 4097;
+struct Tijdelijkeplaats {
+    std::atomic<bool> bezet{false};
+    std::atomic<unsigned> versie{0};
+    std::atomic<std::size_t> lengte{0};  // 0: none
+    std::atomic<char> pad[tijdelijkruimte];
+};
+Tijdelijkeplaats tijdelijkeplaatsen[2];
+static_assert(std::atomic<char>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free &&
+              std::atomic<unsigned>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+class Zondersignalen {
+public:
+    Zondersignalen() noexcept {
+        sigset_t alle;
+        sigfillset(&alle);
+        pthread_sigmask(SIG_BLOCK, &alle, &oud_);
+    }
+    ~Zondersignalen() { pthread_sigmask(SIG_SETMASK, &oud_, nullptr); }
+    Zondersignalen(const Zondersignalen&) = delete;
+    Zondersignalen& operator=(const Zondersignalen&) = delete;
+
+private:
+    sigset_t oud_;
+};
+
+void zet(Tijdelijkeplaats& plaats, const char* pad, std::size_t lengte) noexcept {
+    const Zondersignalen stil;
+    const unsigned versie = plaats.versie.load(std::memory_order_relaxed);
+    plaats.versie.store(versie + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (std::size_t i = 0; i < lengte; ++i) plaats.pad[i].store(pad[i], std::memory_order_relaxed);
+    plaats.lengte.store(lengte, std::memory_order_relaxed);
+    plaats.versie.store(versie + 2, std::memory_order_release);
+}
+
+void verwijder(Tijdelijkeplaats& plaats) noexcept {
+    char pad[tijdelijkruimte];
+    std::size_t lengte = 0;
+    for (;;) {
+        const unsigned versie = plaats.versie.load(std::memory_order_acquire);
+        if (versie & 1) continue;
+        lengte = plaats.lengte.load(std::memory_order_relaxed);
+        if (lengte >= tijdelijkruimte) continue;  // torn: read again
+        for (std::size_t i = 0; i < lengte; ++i) pad[i] = plaats.pad[i].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (plaats.versie.load(std::memory_order_relaxed) == versie) break;
+    }
+    if (lengte == 0) return;
+    pad[lengte] = '\0';
+    ::unlink(pad);
+}
+
+}  // namespace
+
+int meldtijdelijk(const std::filesystem::path& pad) noexcept {
+    const std::string& naam = pad.native();
+    if (naam.empty() || naam.size() >= tijdelijkruimte) return 0;
+    for (int i = 0; i < 2; ++i) {
+        bool vrij = false;
+        if (!tijdelijkeplaatsen[i].bezet.compare_exchange_strong(vrij, true)) continue;
+        zet(tijdelijkeplaatsen[i], naam.data(), naam.size());
+        return i + 1;
+    }
+    return 0;
+}
+
+void vergeettijdelijk(int plaats) noexcept {
+    Tijdelijkeplaats& p = tijdelijkeplaatsen[plaats - 1];
+    zet(p, nullptr, 0);
+    p.bezet.store(false);
+}
+
+void verwijdertijdelijk() noexcept {
+    for (Tijdelijkeplaats& plaats : tijdelijkeplaatsen) verwijder(plaats);
+}
+
+void openstandaardstromen() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor: this one.
+        const int nieuw = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (nieuw >= 0 && nieuw != fd) ::close(nieuw);
+    }
+}
+
+bool maakblijvend(std::FILE* f) {
+    for (;;) {
+        if (fsync(fileno(f)) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
 
 bool vervang(const std::filesystem::path& van, const std::filesystem::path& naar) {
     return std::rename(van.c_str(), naar.c_str()) == 0;

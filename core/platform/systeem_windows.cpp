@@ -3,6 +3,7 @@
 #include "systeem.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -86,6 +87,86 @@ std::FILE* open(const std::filesystem::path& pad, const char* modus) {
     }
     return f;
 }
+
+namespace {
+
+HANDLE openvoorlezen(const std::filesystem::path& pad, DWORD toegang) {
+    // Backup semantics open a folder too, which is then told as one.
+    return CreateFileW(pad.c_str(), toegang, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+Bestandsid idvan(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<Gevonden> bekijk(const std::filesystem::path& pad) {
+    const HANDLE h = openvoorlezen(pad, FILE_READ_ATTRIBUTES);
+    if (h == INVALID_HANDLE_VALUE) {
+        mislukt(GetLastError());
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool gelukt = GetFileInformationByHandle(h, &info) != 0;
+    const DWORD code = GetLastError();
+    CloseHandle(h);
+    if (!gelukt) {
+        mislukt(code);
+        return std::nullopt;
+    }
+    return Gevonden{idvan(info), (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+}
+
+std::FILE* openinvoer(const std::filesystem::path& pad, Invoerinfo& info) {
+    const HANDLE h = openvoorlezen(pad, GENERIC_READ);
+    if (h == INVALID_HANDLE_VALUE) {
+        mislukt(GetLastError());
+        return nullptr;
+    }
+    const auto weigert = [h](int fout) -> std::FILE* {
+        CloseHandle(h);
+        errno = fout;
+        return nullptr;
+    };
+    BY_HANDLE_FILE_INFORMATION bi{};
+    if (!GetFileInformationByHandle(h, &bi)) return weigert(alserrno(GetLastError()));
+    if (bi.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return weigert(EISDIR);
+    if (GetFileType(h) != FILE_TYPE_DISK) return weigert(geengewoonbestand);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return weigert(errno);
+    std::FILE* f = _fdopen(fd, "rb");
+    if (!f) {
+        const int fout = errno;
+        _close(fd);
+        errno = fout;
+        return nullptr;
+    }
+    info.id = idvan(bi);
+    info.lengte = (static_cast<std::uint64_t>(bi.nFileSizeHigh) << 32) | bi.nFileSizeLow;
+    using std::filesystem::perms;
+    info.rechten = (bi.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                       ? perms::owner_read | perms::group_read | perms::others_read
+                       : perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                             perms::others_read | perms::others_write;
+    return f;
+}
+
+// Windows has neither groups of this kind nor a umask, and a file size limit
+// is not a signal there; the temporary file is not removed on a second
+// interruption (the system ends the program from the console's handler).
+void zetgroepenrechten(std::FILE*, std::optional<std::uint32_t>, std::filesystem::perms) {}
+std::filesystem::perms zonderumask(std::filesystem::perms rechten) { return rechten; }
+void schrijfgrensalsfout() {}
+int meldtijdelijk(const std::filesystem::path&) noexcept { return 0; }
+void vergeettijdelijk(int) noexcept {}
+void verwijdertijdelijk() noexcept {}
+// The C runtime keeps descriptors 0 to 2 for the standard streams even when
+// the program was started without those handles, so no file opened later
+// takes one of them.
+void openstandaardstromen() {}
 
 bool maakblijvend(std::FILE* f) {
     const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));

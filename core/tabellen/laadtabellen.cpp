@@ -61,8 +61,8 @@ Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
         const std::size_t n = std::fread(blok.data(), 1, blok.size(), f.get());
         if (std::ferror(f.get())) {
             const int fout = errno ? errno : EIO;
-            throw Bestandsfout("De conversietabel \"" + utf8vanpad(pad) +
-                               "\" kan niet worden gelezen: " + foutreden(fout) + ".");
+            throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
+                               foutreden(fout) + ".");
         }
         if (n == 0) break;
         std::size_t begin = 0;
@@ -89,7 +89,8 @@ Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
     return tabel;
 }
 void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capaciteit,
-             int16_t& aantal, Declaraties& store, std::vector<std::string>& waarschuwingen) {
+             int16_t& aantal, Declaraties& store, std::vector<std::string>& waarschuwingen,
+             std::string& onleesbaar) {
     const fs::path pad = map / naam;
     Tabel tabel;
     std::string_view tekst;
@@ -97,12 +98,13 @@ void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capa
         tabel = leestabel(pad, static_cast<std::size_t>(capaciteit));
         tekst = store.houd(std::move(tabel.tekst));
     } catch (const Bestandsfout& fout) {
-        waarschuwingen.push_back(std::string(fout.what()) + " De tabel blijft leeg.");
+        onleesbaar = fout.what();
+        waarschuwingen.push_back(onleesbaar + " De tabel blijft leeg.");
         aantal = 0;
         return;
     } catch (const std::bad_alloc&) {
-        waarschuwingen.push_back("De conversietabel \"" + utf8vanpad(pad) +
-                                 "\" past niet in het geheugen. De tabel blijft leeg.");
+        onleesbaar = "De conversietabel " + getoond(pad) + " past niet in het geheugen.";
+        waarschuwingen.push_back(onleesbaar + " De tabel blijft leeg.");
         aantal = 0;
         return;
     }
@@ -115,7 +117,7 @@ void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capa
     }
     aantal = k;
     if (tabel.weggelaten > 0)
-        waarschuwingen.push_back("De conversietabel \"" + utf8vanpad(pad) + "\" heeft " +
+        waarschuwingen.push_back("De conversietabel " + getoond(pad) + " heeft " +
                                  std::to_string(tabel.weggelaten + capaciteit) +
                                  " ingangen, maar er is plaats voor " + std::to_string(capaciteit) +
                                  (tabel.weggelaten == 1 ? ". De laatste ingang is weggelaten."
@@ -125,9 +127,11 @@ void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capa
 
 }  // namespace
 
-std::vector<std::string> laadtabellen(const fs::path& map, Declaraties& store) {
+std::vector<std::string> laadtabellen(const fs::path& map, Declaraties& store, Onleesbaretabellen* onleesbaar) {
     std::vector<std::string> waarschuwingen;
-    laadeen(map, tabelbestandbv, offsetbv, capaciteitbv, store.aantalbv, store, waarschuwingen);
-    laadeen(map, tabelbestandez, offsetez, capaciteitez, store.aantalez, store, waarschuwingen);
+    Onleesbaretabellen gevonden;
+    laadeen(map, tabelbestandbv, offsetbv, capaciteitbv, store.aantalbv, store, waarschuwingen, gevonden.bv);
+    laadeen(map, tabelbestandez, offsetez, capaciteitez, store.aantalez, store, waarschuwingen, gevonden.ez);
+    if (onleesbaar) *onleesbaar = std::move(gevonden);
     return waarschuwingen;
 }
