@@ -19,6 +19,7 @@
 #endif
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,24 +113,33 @@ inline std::optional<Uitkomst> voeruit(const std::filesystem::path& map, const s
 // Starts `programma` with `args` in a child prepared by `opties`; standard
 // output and error go to files in `map`, standard output to `stdoutpad`
 // instead when one is given (it is then not read back).
-inline pid_t start(const std::filesystem::path& map, const std::string& programma,
-                   const std::vector<std::string>& args, const Kindopties& opties = {},
-                   const std::string& stdoutpad = "") {
-    const std::string uitpad = stdoutpad.empty() ? (map / ".stdout").string() : stdoutpad;
-    const std::string foutpad = (map / ".stderr").string();
+// Starts `programma` with `args` in a child that `zet` prepares first (its
+// standard streams, its limits).
+inline pid_t startmet(const std::string& programma, const std::vector<std::string>& args,
+                      const std::function<void()>& zet) {
     const pid_t kind = fork();
     if (kind != 0) return kind;
-    const int uit = open(uitpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int fout = open(foutpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (uit < 0 || fout < 0 || dup2(uit, 1) < 0 || dup2(fout, 2) < 0) _exit(126);
-    bereidkindvoor(opties);
+    zet();
     // As from a terminal, whatever the test runner ignores.
-    for (const int signaal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signaal, SIG_DFL);
+    for (int signaal = 1; signaal < NSIG; ++signaal) std::signal(signaal, SIG_DFL);
     std::vector<char*> argv{const_cast<char*>(programma.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(programma.c_str(), argv.data());
     _exit(127);
+}
+
+inline pid_t start(const std::filesystem::path& map, const std::string& programma,
+                   const std::vector<std::string>& args, const Kindopties& opties = {},
+                   const std::string& stdoutpad = "") {
+    const std::string uitpad = stdoutpad.empty() ? (map / ".stdout").string() : stdoutpad;
+    const std::string foutpad = (map / ".stderr").string();
+    return startmet(programma, args, [&] {
+        const int uit = open(uitpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fout = open(foutpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (uit < 0 || fout < 0 || dup2(uit, 1) < 0 || dup2(fout, 2) < 0) _exit(126);
+        bereidkindvoor(opties);
+    });
 }
 
 // Waits for the child and takes its output files away; nullopt when it could

@@ -44,7 +44,7 @@ TEST_F(Omzetten, HulpEnVersie) {
     EXPECT_EQ(u.uit, "omzetten " MAPPING_VERSIE "\n");
     u = voeruit(map.pad(), OMZETTEN, {"--help"}).value();
     EXPECT_EQ(u.status, 0);
-    EXPECT_NE(u.uit.find("Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] [--verslag VERSLAG] BESTAND..."), std::string::npos);
+    EXPECT_NE(u.uit.find("Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] [--verslag VERSLAG] [--nul]\n"), std::string::npos);
     EXPECT_TRUE(u.fout.empty());
 }
 
@@ -101,18 +101,25 @@ TEST_F(Omzetten, TabellenBijHetProgramma) {
     EXPECT_TRUE(fs::exists(prog / "convtabelez.csv"));
 }
 
-TEST_F(Omzetten, WaarschuwingenEnRelatievePaden) {
+// A typo in --tabellen, relative to the working folder: the table is named
+// as given, nothing is converted, and an older output is left as it was.
+TEST_F(Omzetten, TikfoutInDeTabelmap) {
     schrijfbestand(map / "m.csv", "1000\r\n");
+    schrijfbestand(map / "m OMGEZET.csv", "1000 BV\r\n");
     const fs::path oud = fs::current_path();
     fs::current_path(map.pad());
-    const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", "bestaatniet", "m.csv"}).value();
+    const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", "tabelen", "m.csv"}).value();
     fs::current_path(oud);
-    // Converted with empty tables, but the batch hears of it.
     EXPECT_EQ(u.status, 1);
-    EXPECT_NE(u.fout.find("omzetten: De conversietabel"), std::string::npos) << u.fout;
-    EXPECT_NE(u.fout.find("convtabelez.csv"), std::string::npos);
-    EXPECT_EQ(u.uit, pad("m OMGEZET.csv") + "\n");
-    EXPECT_EQ(leesbestand(map / "m OMGEZET.csv"), "1000\r\n");
+    EXPECT_EQ(u.fout.rfind("omzetten: De conversietabel \"tabelen/convtabelbv.csv\" ontbreekt en kan niet worden "
+                           "aangemaakt: het bestand of de map bestaat niet. Er is niets omgezet; elke oudere kopie "
+                           "blijft zoals ze is.\n",
+                           0),
+              0u)
+        << u.fout;
+    EXPECT_EQ(u.uit, "");
+    EXPECT_EQ(leesbestand(map / "m OMGEZET.csv"), "1000 BV\r\n");
+    EXPECT_FALSE(fs::exists(map / "tabelen"));
 }
 
 #ifndef _WIN32
@@ -144,6 +151,67 @@ TEST_F(Omzetten, EenBestandInVeleSpellingen) {
     EXPECT_EQ(u.fout, fouten);
     EXPECT_EQ(leesbestand(map / "a OMGEZET.csv"), "Kasmiddelen\r\n");
     EXPECT_EQ(leesbestand(map / "sub" / "b OMGEZET.csv"), "Kasmiddelen\r\n");
+}
+#endif
+
+#ifndef _WIN32
+// Names with control characters or bytes that are not UTF-8 (POSIX names
+// are bytes): in the list and in messages shown with escapes, one path to a
+// line; with --nul each path exactly as it is, ended by NUL.
+TEST_F(Omzetten, NamenMetStuurtekens) {
+    struct Naam {
+        std::string invoer, getoond;  // the output's name as shown
+    };
+    const std::vector<Naam> namen{
+        {"a\x1b[31mb.csv", "a\\033[31mb OMGEZET.csv"},
+        {"regel\neinde.csv", "regel\\neinde OMGEZET.csv"},
+        {"tab\t\\r.csv", "tab\\t\\\\r OMGEZET.csv"},
+        {"c1-\xc2\x9b.csv", "c1-\\302\\233 OMGEZET.csv"},
+        {"latijn-\xe9\x7f.csv", "latijn-\\351\\177 OMGEZET.csv"},
+        {"gewoon\\teken.csv", "gewoon\\teken OMGEZET.csv"},
+    };
+    std::vector<std::string> args{"--tabellen", pad("tabellen")};
+    std::string lijst, nullijst;
+    for (const Naam& n : namen) {
+        schrijfbestand(map / n.invoer, "Kas\r\n");
+        args.push_back(pad(n.invoer));
+        lijst += pad(n.getoond) + "\n";
+        nullijst += pad(n.invoer.substr(0, n.invoer.size() - 4) + " OMGEZET.csv") + '\0';
+    }
+    args.push_back(pad("weg\x1b]0;titel\x07.csv"));
+    auto u = voeruit(map.pad(), OMZETTEN, args).value();
+    EXPECT_EQ(u.status, 1);
+    EXPECT_EQ(u.uit, lijst);
+    EXPECT_EQ(u.fout, "omzetten: Het bestand \"" + pad("weg\\033]0;titel\\a.csv") +
+                          "\" kan niet worden geopend: het bestand of de map bestaat niet.\n");
+    for (const Naam& n : namen)
+        EXPECT_EQ(leesbestand(map / (n.invoer.substr(0, n.invoer.size() - 4) + " OMGEZET.csv")), "Kasmiddelen\r\n");
+    args.insert(args.begin(), "-0");
+    args.pop_back();
+    u = voeruit(map.pad(), OMZETTEN, args).value();
+    EXPECT_EQ(u.status, 0) << u.fout;
+    EXPECT_EQ(u.uit, nullijst);
+    u = voeruit(map.pad(), OMZETTEN, {"--nul", "--tabellen", pad("tabellen"), pad("gewoon\\teken.csv")}).value();
+    EXPECT_EQ(u.uit, pad("gewoon\\teken OMGEZET.csv") + '\0');
+}
+
+// A relative name the system takes is taken, also where the working folder
+// and the name together are longer than PATH_MAX: files are opened relative
+// to the working folder, and only messages show the full path.
+TEST_F(Omzetten, RelatieveNaamInEenDiepeMap) {
+    fs::path diep = map.pad();
+    while (diep.native().size() < 4030) diep /= std::string(std::min<std::size_t>(200, 4030 - diep.native().size()), 'd');
+    fs::create_directories(diep);
+    const std::string naam = std::string(196, 'm') + ".csv";
+    const fs::path oud = fs::current_path();
+    fs::current_path(diep);
+    schrijfbestand(naam, "1000;Kas\r\n");
+    const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", pad("tabellen"), naam}).value();
+    const std::string uitvoer = leesbestand(std::string(196, 'm') + " OMGEZET.csv");
+    fs::current_path(oud);
+    EXPECT_EQ(u.status, 0) << u.fout;
+    EXPECT_EQ(u.uit, diep.string() + "/" + std::string(196, 'm') + " OMGEZET.csv\n");
+    EXPECT_EQ(uitvoer, "1000 BV;Kas\r\n");
 }
 #endif
 

@@ -16,7 +16,12 @@
 #include <functional>
 #include <thread>
 #include <map>
+#include <sstream>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -168,6 +173,162 @@ TEST_F(Opzet, TweedeInvoerMetDezelfdeUitvoer) {
     EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kasmiddelen\r\n");
 }
 
+// Outputs compared as files, not spellings: two spellings of one output
+// (through a link, or through the working folder's real path) are one, and
+// the second input is refused; spellings that read alike but lead to two
+// files ("sl/.." with sl a link into another folder) are both converted.
+struct Spellingen {
+    const char* naam;
+    const char* eerste;       // the inputs, relative to the test's folder
+    const char* tweede;       // "@" stands for the test's folder, given in full
+    bool vanuitecht;          // run from the folder "echt", not the test's folder
+    const char* tweedekopie;  // where the second output goes, or null when refused
+};
+void PrintTo(const Spellingen& g, std::ostream* os) { *os << g.naam; }
+
+class Tweespellingen : public Opzet, public ::testing::WithParamInterface<Spellingen> {};
+
+TEST_P(Tweespellingen, AlsBestandenVergeleken) {
+    const Spellingen& g = GetParam();
+    fs::create_directories(fout / "echt");
+    fs::create_directories(fout / "ander" / "sub");
+    fs::create_directory_symlink("echt", fout / "koppeling");
+    fs::create_directory_symlink("../ander/sub", fout / "echt" / "sl");
+    schrijfbestand(fout / "echt" / "a.csv", "Kas\r\n");
+    schrijfbestand(fout / "echt" / "a.bak", "Kas oud\r\n");
+    schrijfbestand(fout / "ander" / "a.bak", "Kas ander\r\n");
+    const auto vol = [&](const std::string& a) { return a[0] == '@' ? fout.string() + a.substr(1) : a; };
+    const fs::path oud = fs::current_path();
+    fs::current_path(g.vanuitecht ? fout / "echt" : fout);
+    const auto u = voeruit(map.pad(), programma, {vol(g.eerste), vol(g.tweede)});
+    fs::current_path(oud);
+    ASSERT_TRUE(u);
+    const std::string werkmap = (g.vanuitecht ? fout / "echt" : fout).string() + "/";
+    const auto absoluut = [&](const std::string& a) { return a[0] == '/' ? a : werkmap + a; };
+    const std::string eerstekopie = (fout / "echt" / "a OMGEZET.csv").string();
+    EXPECT_EQ(leesbestand(eerstekopie), "Kasmiddelen\r\n");
+    if (g.tweedekopie) {
+        EXPECT_EQ(u->status, 0) << u->fout;
+        EXPECT_EQ(u->fout, "");
+        EXPECT_EQ(leesbestand(fout / g.tweedekopie), "Kasmiddelen ander\r\n");
+        return;
+    }
+    EXPECT_EQ(u->status, 1);
+    EXPECT_EQ(u->uit.substr(u->uit.find('\n') + 1), "") << u->uit;
+    const std::string tweede = absoluut(vol(g.tweede));
+    EXPECT_EQ(u->fout, "omzetten: \"" + tweede + "\" wordt niet omgezet: de kopie \"" +
+                           tweede.substr(0, tweede.size() - 4) + " OMGEZET.csv\" is al gemaakt van \"" +
+                           absoluut(vol(g.eerste)) + "\" en blijft zoals ze is.\n");
+    EXPECT_EQ(leesbestand(fout / "echt" / "a.bak"), "Kas oud\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Tweespellingen,
+    ::testing::Values(Spellingen{"zelfdemap", "echt/a.csv", "echt/a.bak", false, nullptr},
+                      Spellingen{"viaeenkoppeling", "echt/a.csv", "koppeling/a.bak", false, nullptr},
+                      Spellingen{"viadewerkmap", "a.csv", "@/koppeling/a.bak", true, nullptr},
+                      Spellingen{"puntpuntnaeenkoppeling", "echt/a.csv", "echt/sl/../a.bak", false,
+                                 "ander/a OMGEZET.csv"}),
+    Gevalnaam{});
+
+// An output that is an input of the same call: rerunning "omzetten *.csv"
+// in a folder with b.csv gives the shell "b OMGEZET.csv" too. The file that
+// b.csv would replace is refused, naming both; it is converted in its own
+// turn, whichever comes first.
+TEST_F(Opzet, KopieIsInvoerVanDezelfdeOpdracht) {
+    for (const bool kopieeerst : {true, false}) {
+        schrijfbestand(fout / "b.csv", "Kas\r\n");
+        schrijfbestand(fout / "b OMGEZET.csv", "1000;met de hand bijgewerkt\r\n");
+        const std::string b = (fout / "b.csv").string();
+        const std::string kopie = (fout / "b OMGEZET.csv").string();
+        const auto u = voeruit(map.pad(), programma, kopieeerst ? std::vector{kopie, b} : std::vector{b, kopie});
+        ASSERT_TRUE(u);
+        EXPECT_EQ(u->status, 1);
+        EXPECT_EQ(u->uit, (fout / "b OMGEZET OMGEZET.csv").string() + "\n");
+        EXPECT_EQ(u->fout, "omzetten: \"" + b + "\" wordt niet omgezet: de kopie \"" + kopie +
+                               "\" is het mappingbestand \"" + kopie +
+                               "\" van deze opdracht, en een mappingbestand wordt nooit veranderd.\n");
+        EXPECT_EQ(leesbestand(fout / "b OMGEZET.csv"), "1000;met de hand bijgewerkt\r\n");
+        EXPECT_EQ(leesbestand(fout / "b OMGEZET OMGEZET.csv"), "1000;met de hand bijgewerkt\r\n");
+        EXPECT_EQ(leesbestand(fout / "b.csv"), "Kas\r\n");
+        fs::remove(fout / "b OMGEZET OMGEZET.csv");
+    }
+}
+
+// A chosen table that cannot be read (a typo in --tabellen, no rights, a
+// folder in its place): nothing is converted, an older output stays as it
+// is, and the message names the table and the reason. When only the other
+// table cannot be read, the files are converted as before.
+struct Onleesbaar {
+    const char* naam;
+    std::function<void(const fs::path& tabellen)> maak;
+    const char* soort;
+    Kindopties opties;
+    const char* melding;  // the message, "@" for the tables' folder; null when converted
+};
+void PrintTo(const Onleesbaar& o, std::ostream* os) { *os << o.naam; }
+
+class Onleesbaretabel : public Opzet, public ::testing::WithParamInterface<Onleesbaar> {};
+
+TEST_P(Onleesbaretabel, NietsOmgezet) {
+    const Onleesbaar& o = GetParam();
+    const fs::path tabellen = fout / "tabellen";
+    o.maak(tabellen);
+    schrijfbestand(goed / "g OMGEZET.csv", ouderesultaat);
+    const auto u = voeruit(map.pad(), programma, {"--soort", o.soort, "--tabellen", tabellen.string(),
+                                                  (goed / "g.csv").string()}, o.opties);
+    if (!u) GTEST_SKIP() << "kan niet als gewone gebruiker draaien";
+    EXPECT_EQ(u->status, 1) << u->fout;
+    std::string melding = o.melding ? o.melding : "";
+    if (const std::size_t p = melding.find('@'); p != std::string::npos) melding.replace(p, 1, tabellen.string());
+    EXPECT_NE(u->fout.find("omzetten: " + melding), std::string::npos) << u->fout;
+    if (o.melding) {
+        EXPECT_EQ(u->uit, "");
+        EXPECT_NE(u->fout.find(" Er is niets omgezet; elke oudere kopie blijft zoals ze is.\n"), std::string::npos)
+            << u->fout;
+        EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), ouderesultaat);
+    } else {
+        EXPECT_EQ(u->uit, (goed / "g OMGEZET.csv").string() + "\n");
+        EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kasmiddelen\r\n");
+    }
+}
+
+void mettabellen(const fs::path& tabellen) {
+    fs::create_directory(tabellen);
+    fs::permissions(tabellen, iedereen);
+    schrijfbestand(tabellen / "convtabelbv.csv", "Kas;Kasmiddelen\r\n");
+    schrijfbestand(tabellen / "convtabelez.csv", "Kas;Kas EZ\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Onleesbaretabel,
+    ::testing::Values(
+        Onleesbaar{"mapbestaatniet", [](const fs::path&) {}, "bv", {},
+                   "De conversietabel \"@/convtabelbv.csv\" ontbreekt en kan niet worden aangemaakt: het bestand "
+                   "of de map bestaat niet."},
+        Onleesbaar{"geenrechten",
+                   [](const fs::path& m) {
+                       mettabellen(m);
+                       fs::permissions(m / "convtabelez.csv", fs::perms::none);
+                   },
+                   "ez", Kindopties::alsgewonegebruiker(),
+                   "De conversietabel \"@/convtabelez.csv\" kan niet worden gelezen: geen toegang"},
+        Onleesbaar{"mapopdeplaats",
+                   [](const fs::path& m) {
+                       mettabellen(m);
+                       fs::remove(m / "convtabelbv.csv");
+                       fs::create_directory(m / "convtabelbv.csv");
+                   },
+                   "bv", {}, "De conversietabel \"@/convtabelbv.csv\" kan niet worden gelezen: dit is een map"},
+        Onleesbaar{"anderetabelonleesbaar",
+                   [](const fs::path& m) {
+                       mettabellen(m);
+                       fs::remove(m / "convtabelez.csv");
+                       fs::create_directory(m / "convtabelez.csv");
+                   },
+                   "bv", {}, nullptr}),
+    Gevalnaam{});
+
 // A chosen table without entries: every line copied unchanged, the files
 // written, but the batch is told (naming the table) and ends with 1. Missing
 // tables are still created empty, as the desktop program does.
@@ -268,12 +429,32 @@ TEST_F(Opzet, MapNietVastgelegdMaarWelGeschreven) {
     EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kasmiddelen\r\n");
 }
 
+// Stops `kind` once a temporary file is in `map`, so that what follows lands
+// mid-run: true when it is stopped there. False when it was done first; it
+// has then ended and been waited for.
+bool gestoptmidden(pid_t kind, const fs::path& map) {
+    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!tijdelijkbestandin(map) && std::chrono::steady_clock::now() < tot)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(kind, SIGSTOP);
+    int status = 0;
+    if (waitpid(kind, &status, WUNTRACED) != kind) return false;
+    if (!WIFSTOPPED(status)) return false;
+    if (tijdelijkbestandin(map)) return true;
+    kill(kind, SIGCONT);
+    waitpid(kind, &status, 0);
+    return false;
+}
+
 // Ctrl+C, kill, a closed terminal: the run in progress leaves no temporary
 // file, an older output stays whole, and omzetten ends by the same signal.
 class Onderbroken : public Opzet, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Onderbroken, LaatNietsHalfsAchter) {
     const int signaal = GetParam();
+    // No core file of SIGQUIT, SIGXCPU and SIGXFSZ, which dump one by default.
+    const rlimit geenkern{0, 0};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &geenkern), 0);
     std::string groot;
     while (groot.size() < 16'000'000) groot += "1000;Kas regel\r\n";
     schrijfbestand(fout / "m.csv", groot);
@@ -281,18 +462,7 @@ TEST_P(Onderbroken, LaatNietsHalfsAchter) {
         schrijfbestand(fout / "m OMGEZET.csv", ouderesultaat);
         const pid_t kind = start(map.pad(), programma, {(fout / "m.csv").string(), (goed / "g.csv").string()}, {});
         ASSERT_GT(kind, 0);
-        // Stop it while its temporary file exists, so the signal lands mid-run.
-        const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!tijdelijkbestandin(fout) && std::chrono::steady_clock::now() < tot)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        kill(kind, SIGSTOP);
-        int status = 0;
-        ASSERT_EQ(waitpid(kind, &status, WUNTRACED), kind);
-        if (!WIFSTOPPED(status) || !tijdelijkbestandin(fout)) {
-            if (WIFSTOPPED(status)) kill(kind, SIGCONT);
-            wacht(map.pad(), WIFSTOPPED(status) ? kind : -1);
-            continue;  // it was done already: try again
-        }
+        if (!gestoptmidden(kind, fout)) continue;  // it was done already: try again
         kill(kind, signaal);
         kill(kind, SIGCONT);
         const auto u = wacht(map.pad(), kind);
@@ -309,9 +479,14 @@ TEST_P(Onderbroken, LaatNietsHalfsAchter) {
     FAIL() << "de omzetting was steeds al klaar voordat ze kon worden gestopt";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+// Every signal that ends a process by default and may be caught, SIGXCPU
+// (ulimit -t), SIGQUIT (Ctrl+\\) and SIGXFSZ sent from outside among them.
+INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGPOLL, SIGPWR, SIGRTMIN + 1),
                          [](const ::testing::TestParamInfo<int>& geval) {
-                             return std::string(geval.param == SIGINT ? "SIGINT" : geval.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                             return geval.param == SIGRTMIN + 1 ? std::string("SIGRTMIN1")
+                                                                : "SIG" + std::string(sigabbrev_np(geval.param));
                          });
 
 // One table line of 30 MB with 1999 ";" gives 1999 old texts that overlap,
@@ -424,6 +599,138 @@ INSTANTIATE_TEST_SUITE_P(Signalen, Bijhetafsluiten, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& geval) {
                              return std::string(geval.param == 1 ? "een" : "tweede");
                          });
+
+// The system call the process is in while it is stopped there, as
+// /proc/PID/syscall gives its number, or "".
+std::string systeemaanroep(pid_t pid) {
+    const std::string regel = leesbestand("/proc/" + std::to_string(pid) + "/syscall");
+    return regel.substr(0, regel.find(' '));
+}
+
+// The process below `volger` (its child, or a child of that) that runs
+// `programma`, once there is one; -1 after 20 s.
+pid_t onder(pid_t volger, const std::string& programma) {
+    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < tot) {
+        std::vector<pid_t> rij{volger};
+        for (std::size_t i = 0; i < rij.size(); ++i) {
+            const std::string p = std::to_string(rij[i]);
+            std::error_code ec;
+            if (i > 0 && fs::read_symlink("/proc/" + p + "/exe", ec) == fs::path(programma)) return rij[i];
+            std::istringstream kinderen(leesbestand("/proc/" + p + "/task/" + p + "/children"));
+            for (pid_t kind; kinderen >> kind;) rij.push_back(kind);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
+// The input is opened without waiting on it: a FIFO put in its place after
+// the name was looked at, while strace holds the open back, is refused (no
+// writer would ever come), and the next file is still converted.
+TEST_F(Opzet, FifoInPlaatsVanDeInvoer) {
+    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    const std::string m = (fout / "m.csv").string();
+    metouder(fout, "Kas\r\n");
+    // Ended by timeout if it waits on the FIFO after all.
+    const pid_t volger = start(map.pad(), "/usr/bin/timeout",
+                               {"-s", "KILL", "20", "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P", m, "-e",
+                                "trace=openat", "-e", "inject=openat:delay_enter=2000000", programma, m,
+                                (goed / "g.csv").string()},
+                               {});
+    ASSERT_GT(volger, 0);
+    const pid_t kind = onder(volger, programma);
+    ASSERT_GT(kind, 0);
+    // Held in the open of m.csv: in openat at three looks 100 ms apart (any
+    // other open under strace lasts a moment).
+    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int gezien = 0; gezien < 3 && std::chrono::steady_clock::now() < tot;) {
+        gezien = systeemaanroep(kind) == std::to_string(SYS_openat) ? gezien + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    fs::remove(m);
+    ASSERT_EQ(mkfifo(m.c_str(), 0644), 0);
+    const auto u = wacht(map.pad(), volger);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 1) << u->fout;
+    EXPECT_EQ(u->fout, "omzetten: Het bestand \"" + m + "\" kan niet worden geopend: het is geen gewoon bestand.\n");
+    EXPECT_EQ(u->uit, (goed / "g OMGEZET.csv").string() + "\n");
+    EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), ouderesultaat);
+    EXPECT_FALSE(tijdelijkbestandin(fout));
+}
+
+// A signal during an open ends the run, as at any other moment: the open is
+// not made again (strace makes the input's open fail with EINTR and sends
+// SIGTERM with it).
+TEST_F(Opzet, SignaalTijdensHetOpenen) {
+    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    const std::string m = (fout / "m.csv").string();
+    metouder(fout, "Kas\r\n");
+    const auto u = voeruit(map.pad(), "/usr/bin/strace",
+                           {"-f", "-qq", "-o", "/dev/null", "-P", m, "-e", "trace=openat", "-e",
+                            "inject=openat:error=EINTR:signal=SIGTERM", programma, m, (goed / "g.csv").string()});
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 128 + SIGTERM) << u->fout;
+    EXPECT_EQ(u->fout, "omzetten: afgebroken; \"" + (fout / "m OMGEZET.csv").string() +
+                           "\" is niet geschreven; het volgende bestand is niet omgezet.\n");
+    EXPECT_EQ(u->uit, "");
+    EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), ouderesultaat);
+    EXPECT_FALSE(tijdelijkbestandin(fout));
+    EXPECT_FALSE(fs::exists(goed / "g OMGEZET.csv"));
+}
+
+// Started with descriptors 0 to 2 closed: they are the null device while it
+// runs, so neither input nor temporary file takes their place (where a stray
+// message would land in the output); listing to the closed stream is no fault.
+TEST_F(Opzet, GeslotenStandaardstromen) {
+    std::string groot;
+    while (groot.size() < 16'000'000) groot += "1000;Kas regel\r\n";
+    schrijfbestand(fout / "m.csv", groot);
+    for (int poging = 0; poging < 5; ++poging) {
+        const pid_t kind = startmet(programma, {(fout / "m.csv").string()}, [] {
+            for (int fd = 0; fd <= 2; ++fd) close(fd);
+        });
+        ASSERT_GT(kind, 0);
+        if (!gestoptmidden(kind, fout)) continue;  // it was done already: try again
+        std::vector<std::string> stromen;
+        for (int fd = 0; fd <= 2; ++fd) {
+            std::error_code ec;
+            stromen.push_back(fs::read_symlink("/proc/" + std::to_string(kind) + "/fd/" + std::to_string(fd), ec));
+        }
+        kill(kind, SIGCONT);
+        int status = 0;
+        ASSERT_EQ(waitpid(kind, &status, 0), kind);
+        EXPECT_EQ(stromen, (std::vector<std::string>(3, "/dev/null")));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(fs::file_size(fout / "m OMGEZET.csv"), groot.size() + groot.size() / 16 * 8);
+        EXPECT_FALSE(tijdelijkbestandin(fout));
+        return;
+    }
+    FAIL() << "de omzetting was steeds al klaar voordat ze kon worden gestopt";
+}
+
+// Standard output a pipe whose reader has gone (omzetten ... | head -0):
+// omzetten ends by SIGPIPE, without a word, when it lists the paths, as a
+// program in a pipe does; what was written stays.
+TEST_F(Opzet, LezerVanStandaarduitvoerWeg) {
+    metouder(fout, "Kas\r\n");
+    int buis[2];
+    ASSERT_EQ(pipe(buis), 0);
+    close(buis[0]);
+    const std::string foutpad = (map / ".stderr").string();
+    const pid_t kind = startmet(programma, {(goed / "g.csv").string(), (fout / "m.csv").string()}, [&] {
+        const int fd = open(foutpad.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(buis[1], 1) < 0 || dup2(fd, 2) < 0) _exit(126);
+    });
+    close(buis[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(kind, &status, 0), kind);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_EQ(leesbestand(foutpad), "");
+    EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kasmiddelen\r\n");
+    EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), "Kasmiddelen\r\n");
+    EXPECT_FALSE(tijdelijkbestandin(fout));
+}
 
 // Awkward bytes in the input: converted exactly, nothing reported.
 struct Rareinvoer {

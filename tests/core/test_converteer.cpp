@@ -222,6 +222,13 @@ TEST(Uitvoerpad, LaatsteVierTekensEraf) {
     // Characters, not bytes: "é" and "€" are one each in UTF-8.
     EXPECT_EQ(uitvoerpad("/m/caf\u00e9.\u20acsv"), "/m/caf\u00e9 OMGEZET.csv");
     EXPECT_EQ(uitvoerpad("/m/a\u00e9\u00e9\u00e9\u00e9"), "/m/a OMGEZET.csv");
+    // A byte that is not UTF-8 (a name in Latin-1, a stray continuation
+    // byte, a cut-off sequence) is one character of its own.
+    EXPECT_EQ(uitvoerpad("/m/x\xb0\xb0\xb0\xb0"), "/m/x OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("/m/lijst\xe9\xe9n.c"), "/m/lijst\xe9 OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("/m/a\xc3\xa9\xb0\xb0\xb0"), "/m/a OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("/m/abcd\xe2\x82"), "/m/ab OMGEZET.csv");
+    EXPECT_EQ(uitvoerpad("/m/ab\xf0\x9f\x98\x80\xed\xa0\x80"), "/m/ab OMGEZET.csv");
     // A name of fewer than four characters keeps the output in the same folder.
     EXPECT_EQ(uitvoerpad("/m/ab"), "/m/ OMGEZET.csv");
 #ifdef _WIN32
