@@ -111,9 +111,9 @@ TEST_F(Omzetten, TikfoutInDeTabelmap) {
     const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", "tabelen", "m.csv"}).value();
     fs::current_path(oud);
     EXPECT_EQ(u.status, 1);
-    EXPECT_EQ(u.fout.rfind("omzetten: De conversietabel \"tabelen/convtabelbv.csv\" ontbreekt en kan niet worden "
-                           "aangemaakt: het bestand of de map bestaat niet. Er is niets omgezet; elke oudere kopie "
-                           "blijft zoals ze is.\n",
+    EXPECT_EQ(u.fout.rfind("omzetten: De conversietabel \"" + utf8(fs::path("tabelen") / "convtabelbv.csv") +
+                               "\" ontbreekt en kan niet worden aangemaakt: het bestand of de map bestaat niet. Er "
+                               "is niets omgezet; elke oudere kopie blijft zoals ze is.\n",
                            0),
               0u)
         << u.fout;
