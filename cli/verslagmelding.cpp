@@ -8,7 +8,7 @@
 std::vector<std::string> verslagmeldingen(const Verslag& verslag, const Declaraties& store,
                                           const std::filesystem::path& tabellen) {
     std::vector<std::string> uit;
-    for (const Verslag::Bestand& b : verslag.bestanden) uit.push_back("\"" + b.invoer + "\": " + samenvatting(b));
+    for (const Verslag::Bestand& b : verslag.bestanden) uit.push_back(aangehaald(b.invoer) + ": " + samenvatting(b));
     for (std::size_t tabel = 0; tabel < 2; ++tabel) {
         const std::vector<bool>& gebruikt = verslag.gebruikt[tabel];
         if (gebruikt.empty()) continue;
