@@ -1,10 +1,9 @@
 #include "ui/qt/vensterbasis.h"
 
+#include "ui/centreren.h"
 #include "ui/qt/vormen.h"
 
 #include <QWidget>
-
-#include <algorithm>
 
 QString programmanaam() { return tekst(beschrijving::programmanaam); }
 
@@ -27,22 +26,11 @@ void witteachtergrond(QWidget* venster)
     venster->setAutoFillBackground(true);
 }
 
-namespace {
-
-int opas(int begin, int lengte, int maat, int vrijbegin, int vrijlengte)
-{
-    if (maat > vrijlengte)
-        return vrijbegin;
-    const int midden = heel(begin + (lengte - maat) / 2.0);
-    return std::clamp(midden, vrijbegin, vrijbegin + vrijlengte - maat);
-}
-
-} // namespace
-
 QPoint centreerplek(const QSize& buiten, const QRect& gebied, const QRect& vrij)
 {
-    return {opas(gebied.x(), gebied.width(), buiten.width(), vrij.x(), vrij.width()),
-            opas(gebied.y(), gebied.height(), buiten.height(), vrij.y(), vrij.height())};
+    using beschrijving::centreerrand;
+    return {centreerrand(gebied.x(), gebied.width(), buiten.width(), vrij.x(), vrij.width()),
+            centreerrand(gebied.y(), gebied.height(), buiten.height(), vrij.y(), vrij.height())};
 }
 
 void centreerop(QWidget* venster, const QRect& gebied, const QRect& vrij, Eerst eerst)

@@ -33,11 +33,8 @@ void witteachtergrond(QWidget* venster);
 
 enum class Eerst { links, boven };
 
-// Where a frame of size `buiten` goes when it is centred on `gebied`, on whole
-// pixels, kept on `vrij` (the screen's available area): centred where it fits
-// there, pushed in from an edge it would cross; where it is larger than `vrij`,
-// its left or top edge at the area's, so that its title bar and menu bar can
-// be reached.
+// Where a frame of size `buiten` goes when it is centred on `gebied`, kept on
+// `vrij`, the screen's available area (ui/centreren.h).
 QPoint centreerplek(const QSize& buiten, const QRect& gebied, const QRect& vrij);
 
 // Moves the window so that the middle of its outer frame lands on the middle

@@ -1,8 +1,6 @@
 #include "ui/win32/plaatsing.h"
 
-#include "ui/twips.h"
-
-#include <algorithm>
+#include "ui/centreren.h"
 
 namespace {
 
@@ -12,16 +10,6 @@ MONITORINFO monitorvan(HWND venster)
     info.cbSize = sizeof info;
     GetMonitorInfoW(MonitorFromWindow(venster, MONITOR_DEFAULTTONEAREST), &info);
     return info;
-}
-
-// The centred edge; where the window is larger than the work area, its
-// leading edge stays on it.
-int rand(double begin, double lengte, int maat, LONG werkbegin, LONG werkeind)
-{
-    const int plek = heel(begin + (lengte - maat) / 2.0);
-    if (maat <= werkeind - werkbegin)
-        return plek;
-    return std::max(plek, static_cast<int>(werkbegin));
 }
 
 } // namespace
@@ -34,8 +22,9 @@ void centreerop(HWND venster, const RECT& gebied, Eerst eerst)
     GetWindowRect(venster, &buiten);
     const int b = buiten.right - buiten.left, h = buiten.bottom - buiten.top;
     const RECT werk = monitorvan(venster).rcWork;
-    const int links = rand(gebied.left, gebied.right - gebied.left, b, werk.left, werk.right);
-    const int boven = rand(gebied.top, gebied.bottom - gebied.top, h, werk.top, werk.bottom);
+    using beschrijving::centreerrand;
+    const int links = centreerrand(gebied.left, gebied.right - gebied.left, b, werk.left, werk.right - werk.left);
+    const int boven = centreerrand(gebied.top, gebied.bottom - gebied.top, h, werk.top, werk.bottom - werk.top);
     const UINT vlag = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     // Each edge goes to the window system on its own: the order is kept.
     if (eerst == Eerst::links)
