@@ -204,13 +204,14 @@ status=0
 msiexec ouder /i "$pakket" || status=$?
 [[ $status -eq $((1603 & 255)) ]] || fout "een oudere versie over een nieuwere: status $status, niet 1603"
 grep -q '^Property(S): WIX_DOWNGRADE_DETECTED = {' "$logs/ouder.log" || fout "de nieuwere versie werd niet gevonden (zie $logs/ouder.log)"
-# With its windows, the refusal is a message (wine titles it "Install
-# Failed"); a screenshot of it stays beside the logs. Enter closes it.
+# With its windows, the refusal is a message box saying why, closed with OK;
+# a screenshot of it stays beside the logs.
 msiexecvenster ouder-venster /i "$pakket" &
 ouder=$!
-wachtopvenster 'Install Failed' 60 >/dev/null || { kill "$ouder"; fout "geen melding bij een oudere versie met vensters"; }
-import -window root "$logs/ouder-melding.png"
-xdotool key Return
+wachtopvenster . 60 >/dev/null && import -window root "$logs/ouder-melding.png" || true
+melding=$(winuit "$bouwmap/bin/melding.exe" 60 | tail -n 1) || { kill "$ouder"; fout "geen melding bij een oudere versie met vensters"; }
+[[ "$melding" == "Er is al een nieuwere versie van Mappingomzetter geïnstalleerd. Verwijder die eerst als u deze oudere versie wilt installeren." ]] ||
+    fout "melding bij een oudere versie: $melding"
 status=0
 wait "$ouder" || status=$?
 [[ $status -eq $((1603 & 255)) ]] || fout "een oudere versie met vensters: status $status, niet 1603"
