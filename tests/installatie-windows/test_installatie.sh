@@ -92,6 +92,12 @@ eigencsv || fout "het eigen standaardprogramma voor .csv is niet gezet"
 status=0
 msiexec allusers /i "$pakket" ALLUSERS=1 || status=$?
 [[ $status -eq $((1603 & 255)) && ! -e "$map" && "$(arpnamen)" == 0 ]] || fout "ALLUSERS=1 niet geweigerd (status $status)"
+msiexecvenster allusers-venster /i "$pakket" ALLUSERS=1 &
+allusers=$!
+melding=$(winuit "$bouwmap/bin/melding.exe" 60 | tail -n 1) || { kill "$allusers"; fout "geen melding bij ALLUSERS=1"; }
+[[ "$melding" == "Mappingomzetter wordt voor één gebruiker geïnstalleerd; ALLUSERS (voor alle gebruikers) kan niet. Start de installatie als die gebruiker zelf." ]] ||
+    fout "melding bij ALLUSERS=1: $melding"
+wait "$allusers" || true
 
 # --- A silent install: every file, the tables beside the programs.
 msiexec installeren /i "$pakket" || fout "stille installatie mislukt (zie $logs/installeren.log)"
