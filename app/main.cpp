@@ -1,6 +1,7 @@
 // Opens the main window; its first activation runs the rest of start-up. A
 // file named on the command line is taken once start-up has run.
 #include "programmamap.h"
+#include "systeem.h"
 #include "core/versie.h"
 #include "ui/qt/hoofdvenster.h"
 #include "ui/qt/nederlands.h"
@@ -54,6 +55,10 @@ int gebruiksfout(const QString& tekst)
 
 int main(int argc, char* argv[])
 {
+    // Closed standard streams on the null device first, so that no file the
+    // program opens (a converted copy, say) takes the place of one and gets a
+    // stray message of the toolkit's.
+    systeem::openstandaardstromen();
     // Answered before the toolkit starts, so that they need no display.
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)

@@ -304,6 +304,26 @@ constexpr bool opwindows = true;
 constexpr bool opwindows = false;
 #endif
 
+// Outputs compared as files: "a OMGEZET.csv" and "A OMGEZET.csv" are one
+// file where names do not tell case apart (Windows), so the second input is
+// refused there and converted elsewhere.
+TEST_F(Omzetten, HoofdlettersInDeNaamVanDeKopie) {
+    schrijfbestand(map / "a.csv", "Kas\r\n");
+    schrijfbestand(map / "A.BAK", "1000\r\n");
+    const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", pad("tabellen"), pad("a.csv"), pad("A.BAK")}).value();
+    EXPECT_EQ(leesbestand(map / "a OMGEZET.csv"), "Kasmiddelen\r\n");
+    if (opwindows) {
+        EXPECT_EQ(u.status, 1);
+        EXPECT_EQ(u.uit, pad("a OMGEZET.csv") + "\n");
+        EXPECT_EQ(u.fout, "omzetten: \"" + pad("A.BAK") + "\" wordt niet omgezet: de kopie \"" +
+                              pad("A OMGEZET.csv") + "\" is al gemaakt van \"" + pad("a.csv") +
+                              "\" en blijft zoals ze is.\n");
+    } else {
+        EXPECT_EQ(u.status, 0) << u.fout;
+        EXPECT_EQ(leesbestand(map / "A OMGEZET.csv"), "1000 BV\r\n");
+    }
+}
+
 enum class Opzet { invoerweg, invoerismap, uitvoerismap, uitvoeralleenlezen, uitvoeropen, invoeropen };
 
 struct Bestandsgeval {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -333,6 +335,7 @@ struct Uitvoerrechten {
     fs::perms invoer;
     std::optional<fs::perms> ouder;  // of an older output
     fs::perms verwacht;
+    mode_t masker = 022;  // the umask
 };
 void PrintTo(const Uitvoerrechten& g, std::ostream* os) { *os << g.naam; }
 
@@ -343,6 +346,7 @@ TEST_P(Rechtenvandeuitvoer, NooitRuimerDanDeInvoer) {
     const std::string in = invoervan(3000);
     schrijfbestand(invoer, in);
     fs::permissions(invoer, g.invoer);
+    const mode_t masker = ::umask(g.masker);
     if (g.ouder) {
         schrijfbestand(uitvoer, ouderesultaat);
         fs::permissions(uitvoer, *g.ouder);
@@ -353,6 +357,7 @@ TEST_P(Rechtenvandeuitvoer, NooitRuimerDanDeInvoer) {
             if (e.path().extension() == ".tmp") tijdelijk.push_back(e.status().permissions());
     };
     EXPECT_EQ(zetom(), "\nsptbvmh");
+    ::umask(masker);
     EXPECT_EQ(tijdelijk, (std::vector<fs::perms>{fs::perms::owner_read | fs::perms::owner_write}));
     EXPECT_EQ(fs::status(uitvoer).permissions(), g.verwacht);
     EXPECT_EQ(leesbestand(uitvoer), omgezet(in));
@@ -372,7 +377,55 @@ INSTANTIATE_TEST_SUITE_P(
                       Uitvoerrechten{"oudereuitvoervoorgroep", rwrr, rwr, rwr},
                       Uitvoerrechten{"oudereuitvoerruimerdaninvoer", rw, rwrwrw, rw},
                       Uitvoerrechten{"invoeralleenlezen", fs::perms::owner_read, std::nullopt,
-                                     fs::perms::owner_read}),
+                                     fs::perms::owner_read},
+                      // The umask applies to a new file, as to any other.
+                      Uitvoerrechten{"umaskzonderoudere", rwrwrw, std::nullopt, rwr, 027},
+                      Uitvoerrechten{"umasknietvooroudere", rwrwrw, rwrwrw, rwrwrw, 077}),
+    Gevalnaam{});
+
+// The output takes the input's group, as `sed -i` does, where the user may
+// give it; where not, it keeps the user's group, and no member of that
+// reads it who could not read the input.
+struct Uitvoergroep {
+    const char* naam;
+    bool gewonegebruiker;  // who may not give the input's group
+    fs::perms invoer;
+    bool invoergroep;      // the output has the input's group, else the user's
+    fs::perms verwacht;
+};
+void PrintTo(const Uitvoergroep& g, std::ostream* os) { *os << g.naam; }
+
+class Groepvandeuitvoer : public Fout, public ::testing::WithParamInterface<Uitvoergroep> {};
+
+TEST_P(Groepvandeuitvoer, AlsDeInvoer) {
+    const Uitvoergroep& g = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "een groep geven die de gebruiker niet heeft kan alleen root";
+    constexpr gid_t groep = 4242;  // no group of the ordinary user
+    const std::string in = invoervan(3000);
+    schrijfbestand(invoer, in);
+    // Owned by the user who runs it, who is no member of that group.
+    ASSERT_EQ(chown(invoer.c_str(), g.gewonegebruiker ? gewoneuid : static_cast<uid_t>(-1), groep), 0);
+    fs::permissions(invoer, g.invoer);
+    fs::permissions(map.pad(), fs::perms::all);
+    const auto r = inkind(
+        [&] {
+            const std::string fout = zetom();
+            struct stat st {};
+            if (stat(uitvoer.c_str(), &st) != 0) return fout;
+            return std::to_string(st.st_gid) + " " + std::to_string(st.st_mode & 0777);
+        },
+        g.gewonegebruiker ? Kindopties::alsgewonegebruiker() : Kindopties{});
+    ASSERT_TRUE(r);
+    const gid_t verwacht = g.invoergroep ? groep : g.gewonegebruiker ? gewonegid : getegid();
+    EXPECT_EQ(*r, std::to_string(verwacht) + " " + std::to_string(static_cast<mode_t>(g.verwacht)));
+    EXPECT_TRUE(leesbestand(uitvoer) == omgezet(in));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Groepvandeuitvoer,
+    ::testing::Values(Uitvoergroep{"magdegroepgeven", false, rwr, true, rwr},
+                      Uitvoergroep{"geenlidvandegroep", true, rwr, false, rw},
+                      Uitvoergroep{"geenlidmaariedereenmaglezen", true, rwrr, false, rwrr}),
     Gevalnaam{});
 
 // Every output name the folder allows can be written; one it does not allow
@@ -485,6 +538,35 @@ TEST_F(Fout, TijdelijkBestandVoorDeSignaalafhandeling) {
         verwijdertijdelijkbijsignaal();
         EXPECT_EQ(map.namen(), (std::vector<std::string>{"anders.csv", "mapping OMGEZET.csv"}));
     }
+}
+
+// The handler of a second signal may run on any thread, also while another
+// thread names the next temporary file: it removes the file named before or
+// the one named after, never one whose name is made of both. Traps stand at
+// the names a read half before and half after a change would give.
+TEST_F(Fout, TijdelijkeNaamNooitHalfGelezen) {
+    const std::string a = (map / std::string(100, 'a')).string();
+    const std::string b = (map / std::string(100, 'b')).string();
+    const std::size_t begin = map.pad().string().size() + 1;
+    std::vector<std::string> vallen;
+    for (std::size_t k = begin + 1; k < a.size(); ++k) {
+        vallen.push_back(b.substr(0, k) + a.substr(k));
+        vallen.push_back(a.substr(0, k) + b.substr(k));
+    }
+    for (const std::string& v : vallen) schrijfbestand(v, "");
+    std::atomic<bool> klaar{false};
+    std::thread handler([&] {
+        while (!klaar.load()) verwijdertijdelijkbijsignaal();
+    });
+    for (int i = 0; i < 200000; ++i) {
+        const std::string& naam = i % 2 ? a : b;
+        const int plaats = systeem::meldtijdelijk(naam);
+        ASSERT_GT(plaats, 0);
+        systeem::vergeettijdelijk(plaats);
+    }
+    klaar.store(true);
+    handler.join();
+    for (const std::string& v : vallen) EXPECT_TRUE(fs::exists(v)) << v;
 }
 
 std::size_t openbestanden() {

@@ -139,6 +139,13 @@ for programma in "${programmas[@]}"; do
         fout "$programma --help en $programma(1) noemen een andere afsluitstatus: $(echo $hulpstatus) / $(echo $paginastatus)"
 done
 
+# Started with standard input, output and error closed, each program opens
+# them on /dev/null before anything else, so --version has somewhere to go.
+for programma in "${programmas[@]}"; do
+    QT_QPA_PLATFORM=offscreen "$usr/bin/$programma" --version <&- >&- 2>&- ||
+        fout "$programma met gesloten standaardstromen eindigt met $?"
+done
+
 # The shell completion, as bash calls it (here without bash-completion's helpers).
 aanvulling() { # the words of the command line, the last one being completed
     (cd "$werk/aanvul" && bash -c 'source "$0"; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _omzetten
