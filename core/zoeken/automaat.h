@@ -4,6 +4,7 @@
 
 #include "regelhulp.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
     // lowest entry met on the way (0: none).
     std::uint32_t vanbegin(std::string_view tekst, int& beste) const;
 
-    bool dicht() const { return !smal_.empty() || !breed_.empty(); }
+    bool dicht() const { return vorm_ == Vorm::smal || vorm_ == Vorm::breed; }
 
 private:
     static constexpr std::uint32_t geen = 0xFFFFFFFFu;
@@ -64,6 +65,18 @@ private:
         std::uint32_t rij = geen;     // a full row in rijen_, for many children
     };
 
+    // Which of its forms every search takes: chosen once, when built.
+    enum class Vorm : std::uint8_t { leeg, ijl, smal, breed };
+    Vorm vorm_ = Vorm::leeg;
+
+    // The lower of two entries, 0 standing for none.
+    static int minnummer(int a, int b) { return a == 0 ? b : (b == 0 ? a : std::min(a, b)); }
+    // The place of state `knoop` in a table of places of size masker + 1.
+    static std::size_t plaatsvan(std::uint32_t knoop, std::size_t masker) {
+        return static_cast<std::size_t>((std::uint64_t{knoop} * 0x9E3779B97F4A7C15ULL) >> 40) & masker;
+    }
+
+    // The sparse form (automaatijl.cpp).
     std::uint32_t kind(std::uint32_t s, unsigned char c) const;
     std::uint32_t stap(std::uint32_t s, unsigned char c) const {
         for (;;) {
@@ -74,6 +87,13 @@ private:
         }
     }
     const Tak& tak(std::uint32_t s) const;
+    int kleinsteijl(std::string_view tekst) const;
+    std::uint32_t loopijl(std::uint32_t s, const unsigned char* p, const unsigned char* einde, std::size_t basis,
+                          Regelkeuze& keuze) const;
+    void zoekijl(std::string_view regels, std::vector<Regeltreffer>& treffers) const;
+
+    // The dense form, made from the sparse one once it is whole
+    // (automaatbouw.cpp), and searched through (automaatdicht.cpp).
     void bouwdicht(const std::vector<std::uint32_t>& volgorde);
 
     template <typename Cel>

@@ -32,6 +32,9 @@ public:
     // For entries 1 .. n, each with a non-empty old text. Left unused
     // (breedte() 0) without AVX2 or when an old text is shorter than 3 bytes.
     explicit Tabelfilter(const std::vector<Ingang>& ingangen);
+    ~Tabelfilter();
+    Tabelfilter(const Tabelfilter&) = delete;
+    Tabelfilter& operator=(const Tabelfilter&) = delete;
 
     int breedte() const { return breedte_; }
 
@@ -47,51 +50,20 @@ public:
     // Whether some beginning is shared by so many old texts that the
     // automaton looks at its windows; then verbind() must be given it
     // before the first search.
-    bool zwaar() const { return !zware_.empty(); }
+    bool zwaar() const;
     void verbind(const Automaat& automaat);
 
-    struct Plek {
-        std::uint64_t begin;  // the window's bytes, the first one lowest
-        std::uint32_t eerste, aantal;  // its old texts in `kandidaten`; 0 for a free place
-        // For a beginning that many old texts share, 1 + its place in
-        // `zware` or in `vervolgen`; 0 otherwise.
-        std::uint32_t zwaar, vervolg;
-    };
+    // The filter's own layout, in tabelfilterdelen.h.
+    struct Plek;
+    struct Vervolg;
+    struct Zwaar;
+    struct Kandidaat;
     // A table of places, open addressing, a power of two in size: its
     // beginnings are found by the top bits of their hash.
     struct Plekken {
         std::uint32_t eerste = 0, aantal = 0;  // in `plekken`
         int verschuiving = 64;
     };
-    // Many old texts that share their beginning, looked up a second time:
-    // they all begin with `voorvoegsel`, and the `sleutel` bytes after it
-    // pick out those that can stand here.
-    struct Vervolg {
-        std::string_view voorvoegsel;
-        std::uint32_t gelijk = 0;   // the lowest entry whose old text is `voorvoegsel` itself, or 0
-        std::uint32_t sleutel = 0;  // 1 to 8; 0 when no old text is longer than `voorvoegsel`
-        Plekken plekken;
-    };
-    // Such a beginning, or one picked out by a Vervolg, that still more
-    // than a few old texts share: the automaton looks over `bereik` bytes
-    // instead of comparing them one by one. They all begin with
-    // `voorvoegsel`; from the start, the automaton reads it into `staat`,
-    // meeting at best entry `beste` on the way (0: none).
-    struct Zwaar {
-        std::uint32_t bereik;
-        std::string_view voorvoegsel;
-        std::uint32_t staat = 0;
-        int beste = 0;
-    };
-    // An old text as compared: its first and last 8 bytes apart (of a
-    // shorter one, its bytes at the end of `staart`).
-    struct Kandidaat {
-        std::uint32_t nummer;  // the entry, 1-based; ascending within one beginning
-        std::uint32_t lengte;
-        const char* tekst;
-        std::uint64_t kop, staart;
-    };
-
 private:
     template <int M>
     bool scan(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t tegoed,

@@ -15,16 +15,19 @@ namespace {
 constexpr std::size_t filtertegoed = 2;
 constexpr int filterrust = 16;
 
-// Whether an old text holds a line feed before its last byte. The old texts
-// of one table line begin at the same byte and come one after another: the
-// line is searched once, as far as its longest old text, so the cost is the
-// bytes of the lines, not of the old texts, which overlap. Stoppable.
-bool lfvoorhetlaatste(const std::vector<Ingang>& ingangen) {
+// The entries (1-based) whose old text can occur in one line: those with no
+// line feed before their last byte. The old texts of one table line begin
+// at the same byte and come one after another: the line is searched once,
+// as far as its longest old text, so the cost is the bytes of the lines,
+// not of the old texts, which overlap. Stoppable.
+std::vector<int> ineenregel(const std::vector<Ingang>& ingangen) {
     constexpr std::size_t stuk = std::size_t{1} << 20;
+    std::vector<int> nummers;
     const char* regel = nullptr;
     std::size_t gezocht = 0;                      // bytes of `regel` searched so far
     std::size_t eerste = std::string_view::npos;  // its first line feed among them
-    for (const Ingang& i : ingangen) {
+    for (std::size_t k = 0; k < ingangen.size(); ++k) {
+        const Ingang& i = ingangen[k];
         if (i.oud.data() != regel) {
             regel = i.oud.data();
             gezocht = 0;
@@ -37,9 +40,9 @@ bool lfvoorhetlaatste(const std::vector<Ingang>& ingangen) {
             gezocht += n;
             kijkofgestopt();
         }
-        if (eerste != std::string_view::npos && eerste + 1 < i.oud.size()) return true;
+        if (eerste == std::string_view::npos || eerste + 1 >= i.oud.size()) nummers.push_back(static_cast<int>(k + 1));
     }
-    return false;
+    return nummers;
 }
 
 }  // namespace
@@ -61,11 +64,16 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     // chosen, and the automaton needs only those before it.
     const std::size_t inautomaat = leeg_ ? static_cast<std::size_t>(leeg_ - 1) : n;
     if (inautomaat == 0) return;
-    gezocht_ = inautomaat;
-    const std::vector<Ingang> gezocht(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(inautomaat));
-    lfmidden_ = lfvoorhetlaatste(gezocht);
+    // An old text with a line feed before its last byte never occurs in a
+    // line: left out of the search, though not of the overflow rule above.
+    std::vector<int> nummers =
+        ineenregel(std::vector<Ingang>(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(inautomaat)));
+    if (nummers.size() < inautomaat) nummers_ = std::move(nummers);
+    const std::vector<Ingang> gezocht = gezochteingangen(inautomaat);
+    gezocht_ = gezocht.size();
+    if (gezocht_ == 0) return;
     auto filter = std::make_unique<Tabelfilter>(gezocht);
-    if (filter->breedte() > 0 && !lfmidden_) filter_ = std::move(filter);
+    if (filter->breedte() > 0) filter_ = std::move(filter);
     // The automaton waits until it is needed when the filter does the
     // searching on its own: with old texts that begin alike only by chance
     // it never is, and a table of long old texts costs no automaton at all.
@@ -80,14 +88,36 @@ const Automaat& Tabelzoeker::automaat() const {
     if (const Automaat* a = automaatklaar_.load(std::memory_order_acquire)) return *a;
     const std::lock_guard<std::mutex> slot(automaatslot_);
     if (!automaat_) {
-        const std::vector<Ingang> gezocht(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(gezocht_));
-        automaat_ = std::make_unique<Automaat>(gezocht);
+        automaat_ = std::make_unique<Automaat>(gezochteingangen(leeg_ ? static_cast<std::size_t>(leeg_ - 1) : ingangen_.size()));
         automaatklaar_.store(automaat_.get(), std::memory_order_release);
     }
     return *automaat_;
 }
 
+std::vector<Ingang> Tabelzoeker::gezochteingangen(std::size_t inautomaat) const {
+    if (nummers_.empty())
+        return std::vector<Ingang>(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(inautomaat));
+    std::vector<Ingang> gezocht;
+    for (const int k : nummers_) gezocht.push_back(ingang(k));
+    return gezocht;
+}
+
+void Tabelzoeker::vertaal(std::vector<Regeltreffer>& treffers, std::size_t vanaf) const {
+    if (nummers_.empty()) return;
+    for (std::size_t i = vanaf; i < treffers.size(); ++i) treffers[i].nummer = terug(treffers[i].nummer);
+}
+
 int Tabelzoeker::kleinste(std::string_view regel) const {
+    // A text of more than one line, which a run never asks about, may hold
+    // an old text left out: the ordered loop over the entries before an
+    // empty old text answers that (its overflow is judged in zoek()).
+    if (!nummers_.empty() && regel.size() > 1 && std::memchr(regel.data(), '\n', regel.size() - 1)) {
+        const std::size_t inautomaat = leeg_ ? static_cast<std::size_t>(leeg_ - 1) : ingangen_.size();
+        for (std::size_t k = 0; k < inautomaat; ++k)
+            if (ingangen_[k].oud.size() <= regel.size() && regel.find(ingangen_[k].oud) != std::string_view::npos)
+                return static_cast<int>(k + 1);
+        return 0;
+    }
     if (gezocht_ == 0) return 0;
     if (filter_ && filterpauze_.load(std::memory_order_relaxed) == 0) {
         std::vector<Regeltreffer> t;
@@ -95,10 +125,10 @@ int Tabelzoeker::kleinste(std::string_view regel) const {
         if (filter_->zoekregels(regel, t, filtertegoed * regel.size() + 4096, regels, filterautomaat_)) {
             int m = 0;
             for (const Regeltreffer& r : t) m = m == 0 ? r.nummer : std::min(m, r.nummer);
-            return m;
+            return terug(m);
         }
     }
-    return automaat().kleinste(regel);
+    return terug(automaat().kleinste(regel));
 }
 
 int Tabelzoeker::zoek(std::string_view regel) const {
@@ -117,28 +147,21 @@ int Tabelzoeker::zoek(std::string_view regel) const {
 std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const {
     kijkofgestopt();
     if (gezocht_ == 0) return telregels(regels.data(), regels.data() + regels.size());
-    if (lfmidden_) {
-        // Such an old text may not carry the automaton from one line into
-        // the next: line by line.
-        std::size_t aantal = 0;
-        for (const std::string_view regel : Regels(regels)) {
-            const std::size_t a = static_cast<std::size_t>(regel.data() - regels.data());
-            if (const int k = automaat().kleinste(regel)) treffers.push_back({a, regel.size(), k});
-            aantal += regel.back() == '\n';
-        }
-        return aantal;
-    }
     if (filter_ && filterpauze_.load(std::memory_order_relaxed) == 0) {
         const std::size_t voor = treffers.size();
         std::size_t aantal = 0;
-        if (filter_->zoekregels(regels, treffers, filtertegoed * regels.size() + 4096, aantal, filterautomaat_))
+        if (filter_->zoekregels(regels, treffers, filtertegoed * regels.size() + 4096, aantal, filterautomaat_)) {
+            vertaal(treffers, voor);
             return aantal;
+        }
         treffers.resize(voor);
         filterpauze_.store(filterrust, std::memory_order_relaxed);
     } else if (const int pauze = filterpauze_.load(std::memory_order_relaxed); pauze > 0) {
         filterpauze_.store(pauze - 1, std::memory_order_relaxed);
     }
+    const std::size_t voor = treffers.size();
     automaat().zoekregels(regels, treffers);
+    vertaal(treffers, voor);
     return telregels(regels.data(), regels.data() + regels.size());
 }
 

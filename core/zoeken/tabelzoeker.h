@@ -57,7 +57,15 @@ private:
     // kortste_[k]: the shortest old text among entries 1 .. k (kortste_[0] unused).
     std::vector<std::size_t> kortste_;
     int leeg_ = 0;           // first entry with an empty old text, or 0
-    bool lfmidden_ = false;  // an old text holds a line feed before its last byte
+    // The entries searched for, where some are left out because their old
+    // text holds a line feed before its last byte (empty: entries 1 ..
+    // gezocht_ all); the matcher's entry k is nummers_[k - 1].
+    std::vector<int> nummers_;
+    int terug(int k) const { return nummers_.empty() || k == 0 ? k : nummers_[static_cast<std::size_t>(k - 1)]; }
+    // The entries of the first `inautomaat` that are searched for.
+    std::vector<Ingang> gezochteingangen(std::size_t inautomaat) const;
+    // The treffers from `vanaf` on, from the matcher's numbers to the table's.
+    void vertaal(std::vector<Regeltreffer>& treffers, std::size_t vanaf) const;
     // The automaton over entries 1 .. gezocht_, built by automaat() when
     // first needed; none while there are no old texts to look for.
     const Automaat& automaat() const;

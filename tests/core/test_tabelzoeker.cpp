@@ -668,6 +668,35 @@ TEST(Regelgrens, LangeRegelsOverBlokken) {
     }
 }
 
+// An old text with a line feed before its last byte never occurs in a line:
+// it is left out of the search, so the filter still serves the rest and a
+// stretch is searched as a whole, but the overflow rule still counts it.
+TEST(Tabelzoeker, OudeTekstMetRegeleindeInHetMidden) {
+    const std::vector<std::pair<std::string, std::string>> paren{
+        {"4410\n8000", "Huur"}, {"4410", "Huur kantoor"}, {"kas", "Kasmiddelen"}, {"8000", "Omzet"}};
+    const std::vector<Ingang> tabel = ingangen(paren);
+    const Tabelzoeker zoeker(tabel);
+    const Tabelzoeker zonder(std::vector<Ingang>(tabel.begin() + 1, tabel.end()));
+    EXPECT_EQ(zoeker.filterbreedte(), zonder.filterbreedte());
+
+    const std::string regels = "4410\n8000\nkas 12,50\r\n1000 bank\n4410;8000\n";
+    std::vector<Regeltreffer> treffers;
+    EXPECT_EQ(zoeker.zoekregels(regels, treffers), 5u);
+    std::vector<std::pair<std::string, int>> gevonden;
+    for (const Regeltreffer& t : treffers) gevonden.emplace_back(regels.substr(t.begin, t.lengte), t.nummer);
+    EXPECT_EQ(gevonden, (std::vector<std::pair<std::string, int>>{
+                            {"4410\n", 2}, {"8000\n", 4}, {"kas 12,50\r\n", 3}, {"4410;8000\n", 2}}));
+    for (const std::string_view r : Regels(regels)) EXPECT_EQ(snel(zoeker, r), orakel(tabel, r)) << r;
+
+    // Entry 1 is tried first by the ordered loop: on a line long enough it
+    // overflows, whatever the line holds.
+    const std::string lang = std::string(static_cast<std::size_t>(maxstartposities) + 9, '1') + " kas\n";
+    EXPECT_EQ(orakel(tabel, lang), std::nullopt);
+    EXPECT_EQ(snel(zoeker, lang), std::nullopt);
+    // A text of two lines, which a run never asks about, still finds it.
+    EXPECT_EQ(snel(zoeker, "4410\n8000"), 1);
+}
+
 // The automaton, put off while the filter does the searching, is built when
 // the filter first gives up; a build that a stop ends is done again at the
 // next line, which then gets its entry, rather than leaving the matcher

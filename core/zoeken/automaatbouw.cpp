@@ -1,10 +1,12 @@
+// Building the automaton: the trie in its sparse form from the table lines
+// the old texts come from, its failure links, and the dense form where its
+// cells fit.
 #include "automaat.h"
 
 #include "proces.h"
 #include "stopverzoek.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <new>
 #include <numeric>
@@ -15,12 +17,8 @@ namespace {
 
 // Dense only while the cells take at most 16 MiB; beyond, the sparse form.
 constexpr std::size_t maxcellen = std::size_t{1} << 22;
-// Stretches shorter than this are scanned as one: splitting costs more.
-constexpr std::size_t minsplitsing = 4096;
 // From this many children on, a state's edges are a full row of 256.
 constexpr std::uint32_t veeltakken = 16;
-
-int minnummer(int a, int b) { return a == 0 ? b : (b == 0 ? a : std::min(a, b)); }
 
 // An old text that is no prefix, in the same bytes, of the next entry's,
 // with the entries before it that are: the old texts of one table line.
@@ -38,10 +36,6 @@ std::size_t gemeen(std::string_view a, std::string_view b) {
     while (i + 64 <= n && std::memcmp(a.data() + i, b.data() + i, 64) == 0) i += 64;
     while (i < n && a[i] == b[i]) ++i;
     return i;
-}
-
-std::size_t plaatsvan(std::uint32_t knoop, std::size_t masker) {
-    return static_cast<std::size_t>((std::uint64_t{knoop} * 0x9E3779B97F4A7C15ULL) >> 40) & masker;
 }
 
 }  // namespace
@@ -202,26 +196,8 @@ Automaat::Automaat(const std::vector<Ingang>& ingangen) {
         }
     }
     if (dichtmogelijk) bouwdicht(volgorde);
-}
-
-const Automaat::Tak& Automaat::tak(std::uint32_t s) const {
-    const std::size_t masker = takken_.size() - 1;
-    std::size_t p = plaatsvan(s, masker);
-    while (takken_[p].knoop != s) p = (p + 1) & masker;
-    return takken_[p];
-}
-
-std::uint32_t Automaat::kind(std::uint32_t s, unsigned char c) const {
-    const Knoop& k = knopen_[s];
-    if (k.vlag & vertakt) {
-        const Tak& t = tak(s);
-        if (t.rij != geen) return rijen_[std::size_t{t.rij} * 256 + c];
-        for (std::uint32_t i = t.begin; i < t.begin + t.aantal; ++i)
-            if (tekens_[i] == c) return doelen_[i];
-        return geen;
-    }
-    if ((k.vlag & heeftkind) && knopen_[s + 1].teken == c) return s + 1;
-    return geen;
+    // The form every search takes, chosen here once.
+    vorm_ = !smal_.empty() ? Vorm::smal : !breed_.empty() ? Vorm::breed : toestanden_ <= 1 ? Vorm::leeg : Vorm::ijl;
 }
 
 void Automaat::bouwdicht(const std::vector<std::uint32_t>& volgorde) {
@@ -290,185 +266,4 @@ void Automaat::bouwdicht(const std::vector<std::uint32_t>& volgorde) {
     std::vector<std::uint8_t>().swap(tekens_);
     std::vector<std::uint32_t>().swap(doelen_);
     std::vector<std::uint32_t>().swap(rijen_);
-}
-
-template <typename Cel>
-int Automaat::kleinstedicht(const Cel* t, std::string_view tekst) const {
-    const std::uint32_t* k = kolom_.data();
-    int m = INT_MAX;
-    std::size_t s = 0;
-    for (char c : tekst) {
-        s = t[s + k[static_cast<unsigned char>(c)]];
-        if (s >= drempel_) m = std::min(m, bestedicht_[s]);
-    }
-    return m == INT_MAX ? 0 : m;
-}
-
-template <typename Cel>
-std::uint32_t Automaat::loopdicht(const Cel* t, std::uint32_t s, const unsigned char* p, const unsigned char* einde,
-                                  std::size_t basis, Regelkeuze& keuze) const {
-    const std::uint32_t* k = kolom_.data();
-    for (const unsigned char* b = p; b < einde; ++b) {
-        s = t[s + k[*b]];
-        if (s >= drempel_) keuze.meld(basis + static_cast<std::size_t>(b - p), bestedicht_[s]);
-    }
-    return s;
-}
-
-std::uint32_t Automaat::loop(std::uint32_t s, const unsigned char* p, const unsigned char* einde, std::size_t basis,
-                             Regelkeuze& keuze) const {
-    if (!smal_.empty()) return loopdicht(smal_.data(), s, p, einde, basis, keuze);
-    if (!breed_.empty()) return loopdicht(breed_.data(), s, p, einde, basis, keuze);
-    if (toestanden_ <= 1) return 0;
-    for (const unsigned char* b = p; b < einde; ++b) {
-        s = stap(s, *b);
-        if (const int m = knopen_[s].beste) keuze.meld(basis + static_cast<std::size_t>(b - p), m);
-    }
-    return s;
-}
-
-std::uint32_t Automaat::vanbegin(std::string_view tekst, int& beste) const {
-    std::vector<Regeltreffer> treffers;
-    Regelkeuze keuze(tekst, treffers);
-    const auto* p = reinterpret_cast<const unsigned char*>(tekst.data());
-    // A long prefix of a table's old texts is walked in pieces, the stop
-    // flag looked at after each.
-    constexpr std::size_t stuk = std::size_t{1} << 20;
-    std::uint32_t s = 0;
-    for (std::size_t a = 0; a < tekst.size(); a += stuk) {
-        s = loop(s, p + a, p + std::min(tekst.size(), a + stuk), a, keuze);
-        kijkofgestopt();
-    }
-    keuze.sluit();
-    beste = treffers.empty() ? 0 : treffers.front().nummer;
-    return s;
-}
-
-int Automaat::kleinste(std::string_view tekst) const {
-    if (!smal_.empty()) return kleinstedicht(smal_.data(), tekst);
-    if (!breed_.empty()) return kleinstedicht(breed_.data(), tekst);
-    if (toestanden_ <= 1) return 0;
-    int m = 0;
-    std::uint32_t s = 0;
-    for (char c : tekst) {
-        s = stap(s, static_cast<unsigned char>(c));
-        m = minnummer(m, knopen_[s].beste);
-    }
-    return m;
-}
-
-// Positions where a state with an entry is met, each with its entry; within
-// a line only those lower than the last one given.
-template <typename Cel>
-void Automaat::scan(const Cel* t, const unsigned char* begin, const unsigned char* einde, std::size_t s,
-                    std::vector<std::pair<std::size_t, int>>& uit) const {
-    const std::uint32_t* k = kolom_.data();
-    int laatst = INT_MAX;
-    for (const unsigned char* p = begin; p < einde; ++p) {
-        s = t[s + k[*p]];
-        if (s >= drempel_ && bestedicht_[s] < laatst) {
-            laatst = bestedicht_[s];
-            uit.emplace_back(static_cast<std::size_t>(p - begin), laatst);
-        }
-        if (*p == '\n') laatst = INT_MAX;
-    }
-}
-
-// Four stretches at once: each step of one waits on a load, so the steps of
-// the others fill the wait. Per piece of `stap` bytes only the OR of the
-// states passed is tested; a piece that met an entry is scanned again
-// byte by byte from the states it began with.
-template <typename Cel>
-void Automaat::scanvier(const Cel* t, const unsigned char* const* begin, const unsigned char* const* einde,
-                        std::vector<std::pair<std::size_t, int>>* uit) const {
-    constexpr std::size_t stap = 16;
-    const std::uint32_t* k = kolom_.data();
-    const std::size_t d = drempel_;
-    const unsigned char* p0 = begin[0];
-    const unsigned char* p1 = begin[1];
-    const unsigned char* p2 = begin[2];
-    const unsigned char* p3 = begin[3];
-    std::size_t n = static_cast<std::size_t>(einde[0] - p0);
-    for (int j = 1; j < 4; ++j) n = std::min(n, static_cast<std::size_t>(einde[j] - begin[j]));
-    n -= n % stap;
-    std::size_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    for (std::size_t i = 0; i < n; i += stap) {
-        const std::size_t v0 = s0, v1 = s1, v2 = s2, v3 = s3;
-        std::size_t of0 = 0, of1 = 0, of2 = 0, of3 = 0;
-        for (std::size_t j = i; j < i + stap; ++j) {
-            s0 = t[s0 + k[p0[j]]];
-            of0 |= s0;
-            s1 = t[s1 + k[p1[j]]];
-            of1 |= s1;
-            s2 = t[s2 + k[p2[j]]];
-            of2 |= s2;
-            s3 = t[s3 + k[p3[j]]];
-            of3 |= s3;
-        }
-        if (((of0 | of1) | (of2 | of3)) >= d) [[unlikely]] {
-            const std::size_t van[4] = {v0, v1, v2, v3};
-            const std::size_t of[4] = {of0, of1, of2, of3};
-            for (std::size_t j = 0; j < 4; ++j) {
-                if (of[j] < d) continue;
-                const std::size_t eerder = uit[j].size();
-                scan(t, begin[j] + i, begin[j] + i + stap, van[j], uit[j]);
-                for (std::size_t e = eerder; e < uit[j].size(); ++e) uit[j][e].first += i;
-            }
-        }
-    }
-    // The rest of each stretch on its own, from the state it reached.
-    const std::size_t staat[4] = {s0, s1, s2, s3};
-    for (std::size_t j = 0; j < 4; ++j) {
-        const std::size_t eerder = uit[j].size();
-        scan(t, begin[j] + n, einde[j], staat[j], uit[j]);
-        for (std::size_t e = eerder; e < uit[j].size(); ++e) uit[j][e].first += n;
-    }
-}
-
-void Automaat::zoekdicht(std::string_view regels, std::vector<Regeltreffer>& treffers) const {
-    const char* basis = regels.data();
-    const std::size_t lengte = regels.size();
-    if (lengte == 0) return;
-    // Each stretch begins just after a line feed, where the automaton is at
-    // its start anyway, so the stretches are independent.
-    const auto* u = reinterpret_cast<const unsigned char*>(basis);
-    std::size_t grens[5] = {0, lengte, lengte, lengte, lengte};
-    std::size_t stukken = 1;
-    if (lengte >= minsplitsing) {
-        for (std::size_t j = 1; j < 4; ++j) {
-            const std::size_t vanaf = std::max(grens[j - 1], lengte * j / 4);
-            const void* lf = std::memchr(basis + vanaf, '\n', lengte - vanaf);
-            grens[j] = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - basis) + 1 : lengte;
-        }
-        stukken = 4;
-    }
-    std::vector<std::pair<std::size_t, int>> gebeurtenissen[4];
-    if (stukken == 4) {
-        const unsigned char* begin[4] = {u + grens[0], u + grens[1], u + grens[2], u + grens[3]};
-        const unsigned char* einde[4] = {u + grens[1], u + grens[2], u + grens[3], u + grens[4]};
-        if (smal_.empty()) scanvier(breed_.data(), begin, einde, gebeurtenissen);
-        else scanvier(smal_.data(), begin, einde, gebeurtenissen);
-    } else {
-        if (smal_.empty()) scan(breed_.data(), u, u + lengte, 0, gebeurtenissen[0]);
-        else scan(smal_.data(), u, u + lengte, 0, gebeurtenissen[0]);
-    }
-    Regelkeuze keuze(regels, treffers);
-    for (std::size_t j = 0; j < stukken; ++j)
-        for (const auto& [positie, nummer] : gebeurtenissen[j]) keuze.meld(grens[j] + positie, nummer);
-    keuze.sluit();
-}
-
-void Automaat::zoekregels(std::string_view regels, std::vector<Regeltreffer>& treffers) const {
-    if (dicht()) {
-        zoekdicht(regels, treffers);
-        return;
-    }
-    if (toestanden_ <= 1) return;
-    Regelkeuze keuze(regels, treffers);
-    std::uint32_t s = 0;
-    for (std::size_t i = 0; i < regels.size(); ++i) {
-        s = stap(s, static_cast<unsigned char>(regels[i]));
-        if (const int b = knopen_[s].beste) keuze.meld(i, b);
-    }
-    keuze.sluit();
 }
