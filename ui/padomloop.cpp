@@ -6,7 +6,8 @@ namespace beschrijving {
 
 namespace {
 
-bool scheiding(char16_t c) { return c == u'/' || c == u' '; }
+// Folders end at "/", and on Windows also at "\\"; names may hold spaces.
+bool scheiding(char16_t c) { return c == u'/' || c == u'\\' || c == u' '; }
 
 // A character that belongs to the one before it: the second half of a
 // surrogate pair, or a combining accent as a decomposed name has it.
@@ -36,8 +37,8 @@ public:
         std::size_t naameind = eind;
         while (naameind < tekst.size() && !scheiding(tekst[naameind]))
             ++naameind;
-        if (naameind < tekst.size() && tekst[naameind] == u'/')
-            ++naameind;
+        if (naameind < tekst.size() && tekst[naameind] != u' ')
+            ++naameind; // the folder's separator goes with it
         return past(naambegin, naameind) ? overspaties(naambegin) : eind;
     }
 

@@ -1,6 +1,6 @@
 // How the chosen file's path is broken into the lines of its label, the same
 // in every rendering: each line is filled before the path breaks inside a
-// name. A line ends after a "/" or a space where the name that follows would
+// name. A line ends after a "/" (or Windows's "\") or a space where the name that follows would
 // not fit on the rest of the line but fits on a line of its own; a name wider
 // than a whole line is broken where the line is full. When that leaves part of
 // the path outside the box, every line is filled to its end instead, so that

@@ -84,6 +84,7 @@ void TestBestandsnaam::breekregels_data()
     QTest::newRow("naam breder dan een regel: eerst de regel vol")
         << "/aaaa/" + QString(24, u'b') << 3
         << QStringList{"/aaaa/bbbb", QString(10, u'b'), QString(10, u'b')} << true;
+    QTest::newRow("mappen van Windows") << "C:\\Map\\bbbbbbb" << 3 << QStringList{"C:\\Map\\", "bbbbbbb"} << true;
     QTest::newRow("spaties") << "Mijn map/De Vries BV.csv" << 3
                              << QStringList{"Mijn map/", "De Vries ", "BV.csv"} << true;
     // Whole names would take three lines; filled to the end, two hold it all.

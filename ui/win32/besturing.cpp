@@ -1,5 +1,6 @@
 #include "ui/win32/besturing.h"
 
+#include "ui/padomloop.h"
 #include "ui/twips.h"
 #include "ui/win32/besturingsid.h"
 #include "ui/win32/dpi.h"
@@ -50,41 +51,17 @@ int breedte(HDC dc, const wchar_t* begin, std::size_t lengte)
     return maat.cx;
 }
 
-bool scheiding(wchar_t c) { return c == L'/' || c == L'\\' || c == L' '; }
-
-// A path's lines: each as full as it can be, broken after a "/", "\" or space
-// where the rest of the line would hold the next name whole, and inside a
-// name only where that name alone is wider than a line. Only lines that start
-// within `maxregels` are made, so the work is bounded by what the label shows.
-std::vector<std::wstring_view> padregels(HDC dc, std::wstring_view tekst, int lijnbreedte, int maxregels)
+// A path's lines by the rule that every rendering shares (ui/padomloop.h).
+std::vector<std::wstring_view> padregels(HDC dc, std::wstring_view tekst, int lijnbreedte, int heel, int zichtbaar)
 {
+    const std::u16string tekens(tekst.begin(), tekst.end());
+    const beschrijving::Padregels opmaak = beschrijving::breekpad(
+        tekens, static_cast<std::size_t>(heel), static_cast<std::size_t>(zichtbaar),
+        [&](std::size_t begin, std::size_t eind) { return breedte(dc, tekst.data() + begin, eind - begin) <= lijnbreedte; });
     std::vector<std::wstring_view> regels;
-    std::size_t begin = 0;
-    while (begin < tekst.size() && static_cast<int>(regels.size()) < maxregels) {
-        const std::wstring_view rest = tekst.substr(begin);
-        int past = 0;
-        std::vector<int> randen(rest.size());
-        SIZE maat{};
-        GetTextExtentExPointW(dc, rest.data(), static_cast<int>(rest.size()), lijnbreedte, &past, randen.data(),
-                              &maat);
-        auto n = static_cast<std::size_t>(std::max(past, 1)); // at least one character a line
-        if (n < rest.size()) {
-            // The last break within the line, and the name that follows it.
-            std::size_t breuk = n;
-            while (breuk > 0 && !scheiding(rest[breuk - 1]))
-                --breuk;
-            if (breuk > 0) {
-                std::size_t naameind = breuk;
-                while (naameind < rest.size() && !scheiding(rest[naameind]))
-                    ++naameind;
-                if (naameind < rest.size())
-                    ++naameind; // the name with its separator
-                if (breedte(dc, rest.data() + breuk, naameind - breuk) <= lijnbreedte)
-                    n = breuk;
-            }
-        }
-        regels.push_back(rest.substr(0, n));
-        begin += n;
+    for (std::size_t i = 0; i < opmaak.begin.size(); ++i) {
+        const std::size_t eind = i + 1 < opmaak.begin.size() ? opmaak.begin[i + 1] : opmaak.eind;
+        regels.push_back(tekst.substr(opmaak.begin[i], eind - opmaak.begin[i]));
     }
     return regels;
 }
@@ -109,9 +86,10 @@ void tekenlabel(HWND venster, HDC dc, const Besturingen::Gegevens& g)
         TEXTMETRICW maat;
         GetTextMetricsW(dc, &maat);
         const int regelhoogte = std::max(1, static_cast<int>(maat.tmHeight));
+        const int heel = vak.bottom / regelhoogte;
         const int regels = (vak.bottom + regelhoogte - 1) / regelhoogte;
         RECT regel = vak;
-        for (const std::wstring_view r : padregels(dc, tekst, vak.right, regels)) {
+        for (const std::wstring_view r : padregels(dc, tekst, vak.right, heel, regels)) {
             regel.bottom = regel.top + regelhoogte;
             DrawTextW(dc, r.data(), static_cast<int>(r.size()), &regel, uitlijning | DT_SINGLELINE);
             regel.top += regelhoogte;
