@@ -219,6 +219,7 @@ void TestDialogen::bestanddialoogInProgrammalook()
     QFont lettertype, lijstletter;
     QRect plek;
     QStringList koppen, regels, afgekapt;
+    int gezien = 0;
     Beantwoorder antwoord([&](QWidget* modaal) {
         auto* dialoog = qobject_cast<QFileDialog*>(modaal);
         if (!dialoog || !dialoog->isVisible())
@@ -226,8 +227,12 @@ void TestDialogen::bestanddialoogInProgrammalook()
         auto* lijst = dialoog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QAbstractItemModel* model = lijst->model();
         const QModelIndex wortel = lijst->rootIndex();
-        // The folder is read on a thread of its own: wait for all three.
-        if (model->rowCount(wortel) < 3 || model->index(2, 1, wortel).data().toString().isEmpty())
+        // The folder is read on a thread of its own: wait for all three with
+        // their types, and one poll more for the columns to take their widths.
+        bool gelezen = model->rowCount(wortel) == 3;
+        for (int r = 0; gelezen && r < 3; ++r)
+            gelezen = !model->index(r, 2, wortel).data().toString().isEmpty();
+        if (!gelezen || ++gezien < 2)
             return false;
         lettertype = dialoog->font();
         lijstletter = lijst->font();
