@@ -5,8 +5,7 @@
 # omzetten.exe against Linux's omzetten, the desktop program opened on a file
 # as Explorer's "Openen met" starts it, an upgrade and a rebuild of the same
 # version over a changed table, a refused downgrade, and a silent uninstall
-# that leaves only the tables. The prefix is removed at the start of the
-# next run, so that it can be looked at after a failure.
+# that leaves only the tables. msiexec's logs stay in the build folder.
 #
 # Usage: test_installatie.sh BOUWMAP BRON LINUX_OMZETTEN
 set -euo pipefail
@@ -33,7 +32,14 @@ timeout 300 wineboot -i >"$werk/wineboot.log" 2>&1 || { cat "$werk/wineboot.log"
 # One wineserver for the whole run, started after wineboot's own has ended.
 wineserver -w
 wineserver -p
-stopwine() { wineserver -k 2>/dev/null || true; opruimen; }
+# The prefix (about 700 MB) goes when the run passed; after a failure it
+# stays to be looked at until the next run.
+stopwine() {
+    local status=$?
+    wineserver -k 2>/dev/null || true
+    opruimen
+    [[ $status -ne 0 ]] || rm -rf "$WINEPREFIX"
+}
 trap stopwine EXIT
 
 # A Windows program's printed line, without the CR.
