@@ -103,7 +103,9 @@ allusers=$!
 melding=$(winuit "$bouwmap/bin/melding.exe" 60 | tail -n 1) || { kill "$allusers"; fout "geen melding bij ALLUSERS=1"; }
 [[ "$melding" == "Mappingomzetter wordt voor één gebruiker geïnstalleerd; ALLUSERS (voor alle gebruikers) kan niet. Start de installatie als die gebruiker zelf." ]] ||
     fout "melding bij ALLUSERS=1: $melding"
-wait "$allusers" || true
+status=0
+wait "$allusers" || status=$?
+[[ $status -eq $((1603 & 255)) && ! -e "$map" ]] || fout "ALLUSERS=1 met vensters niet geweigerd (status $status)"
 
 # --- A silent install: every file, the tables beside the programs.
 msiexec installeren /i "$pakket" || fout "stille installatie mislukt (zie $logs/installeren.log)"
