@@ -200,8 +200,9 @@ Besturingen::Besturingen(HWND ouder_, const beschrijving::Venster& venster_, int
                                                      rij.achtergrond ? kleur(*rij.achtergrond) : vensterkleur,
                                                      rij.vak.breedte, dpi});
         const wchar_t* klasse = L"BUTTON";
-        // A later row lies above an earlier one and is not painted over; an
-        // outline without fill only draws its edge over what lies beneath.
+        // The rows' order is the order of Tab and of the option group; a
+        // control lies above the ones after it. Frames and outlines without
+        // fill go beneath everything (below), and draw only their edges.
         const bool doorzichtig = rij.soort == Soort::rechthoek && !rij.vulling;
         DWORD stijl = WS_CHILD | (doorzichtig ? 0 : WS_CLIPSIBLINGS);
         switch (rij.soort) {
@@ -238,11 +239,13 @@ Besturingen::Besturingen(HWND ouder_, const beschrijving::Venster& venster_, int
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(besturingsid(venster, rij.naam))),
                                      GetModuleHandleW(nullptr), nullptr);
         SetWindowLongPtrW(g->venster, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(g.get()));
-        SetWindowPos(g->venster, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (rij.gekozen)
             SendMessageW(g->venster, BM_SETCHECK, BST_CHECKED, 0);
         besturing.push_back(std::move(g));
     }
+    for (const auto& g : besturing)
+        if (g->rij->soort == Soort::kader || (g->rij->soort == Soort::rechthoek && !g->rij->vulling))
+            SetWindowPos(g->venster, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     schaal(dpi);
 }
 

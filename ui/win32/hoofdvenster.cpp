@@ -156,7 +156,9 @@ LRESULT Hoofdvenster::behandel(UINT bericht, WPARAM w, LPARAM l)
             // The splash window's modal loop must not run inside the activation.
             PostMessageW(venster, opstartbericht, 0, 0);
         }
-        if (besturing) {
+        // The focus back where it was; not taken from a control that a click
+        // has just given it (the press would be lost).
+        if (HWND nu = GetFocus(); besturing && (!nu || !IsChild(venster, nu))) {
             HWND focus = laatstefocus && IsWindowEnabled(laatstefocus) ? laatstefocus : (*besturing)["Option1"];
             if (IsChild(venster, focus))
                 SetFocus(focus);

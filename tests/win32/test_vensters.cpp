@@ -1,0 +1,455 @@
+// The Windows windows of the real program under wine: every control's place,
+// size, text and state against the shared description, at 96 and 144 dpi;
+// start-up with its splash and table warning; a conversion whose bytes equal
+// those of omzetten for Linux; the file dialog; the About window. Run by
+// vensters.sh, which gives the program, the expected output and a display.
+#include "tests/win32/programma.h"
+
+#include "declaraties.h"
+#include "ui/beschrijving.h"
+#include "ui/twips.h"
+#include "ui/win32/tekst.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using beschrijving::Besturing;
+using beschrijving::Menuactie;
+using beschrijving::Venster;
+
+namespace {
+
+std::wstring omgeving(const wchar_t* naam)
+{
+    wchar_t buf[32768];
+    const DWORD n = GetEnvironmentVariableW(naam, buf, std::size(buf));
+    return n > 0 && n < std::size(buf) ? std::wstring(buf, n) : std::wstring();
+}
+
+std::string lees(const std::wstring& pad)
+{
+    std::ifstream in(std::filesystem::path(pad), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Where the description puts a control, in pixels of the client area at `dpi`.
+RECT verwachtvak(const Venster& venster, const Besturing& rij, int dpi)
+{
+    int x = pixels(rij.vak.links, dpi), y = pixels(rij.vak.boven, dpi);
+    if (const Besturing* kader = rij.ouder.empty() ? nullptr : venster.zoek(rij.ouder)) {
+        x += pixels(kader->vak.links, dpi);
+        y += pixels(kader->vak.boven, dpi);
+    }
+    const int h = rij.soort == beschrijving::Soort::lijn ? std::max(1, heel(dpi / 96.0)) : pixels(rij.vak.hoogte, dpi);
+    return {x, y, x + pixels(rij.vak.breedte, dpi), y + h};
+}
+
+bool binnen1(const RECT& a, const RECT& b)
+{
+    return std::abs(a.left - b.left) <= 1 && std::abs(a.top - b.top) <= 1 && std::abs(a.right - b.right) <= 1
+        && std::abs(a.bottom - b.bottom) <= 1;
+}
+
+std::string tekst(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x"
+        + std::to_string(r.bottom - r.top);
+}
+
+POINT midden(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// The centre of one rectangle on that of another, within the system's rounding.
+bool gecentreerd(const RECT& binnen, const RECT& om)
+{
+    const double dx = (binnen.left + binnen.right) / 2.0 - (om.left + om.right) / 2.0;
+    const double dy = (binnen.top + binnen.bottom) / 2.0 - (om.top + om.bottom) / 2.0;
+    return std::abs(dx) <= 1.0 && std::abs(dy) <= 1.0;
+}
+
+RECT schermvak(HWND venster)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(venster, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcMonitor;
+}
+
+RECT buiten(HWND venster)
+{
+    RECT r;
+    GetWindowRect(venster, &r);
+    return r;
+}
+
+// Every control of `rijen` in the live `venster`, as the description has it
+// at start.
+void vergelijkbesturing(const Programma& p, HWND venster, const Venster& rijen, int dpi)
+{
+    RECT client;
+    GetClientRect(venster, &client);
+    EXPECT_LE(std::abs(client.right - pixels(rijen.breedte, dpi)), 1) << rijen.naam;
+    EXPECT_LE(std::abs(client.bottom - pixels(rijen.hoogte, dpi)), 1) << rijen.naam;
+    for (const Besturing& rij : rijen.besturing) {
+        SCOPED_TRACE(std::string(rijen.naam) + "." + std::string(rij.naam) + " bij " + std::to_string(dpi) + " dpi");
+        HWND b = p.besturing(venster, rijen, rij.naam);
+        ASSERT_NE(b, nullptr);
+        const RECT gemeten = vakin(b, venster);
+        const RECT verwacht = verwachtvak(rijen, rij, dpi);
+        EXPECT_TRUE(binnen1(gemeten, verwacht)) << tekst(gemeten) << " in plaats van " << tekst(verwacht);
+        EXPECT_EQ(smal(venstertekst(b)), rij.tekst);
+        EXPECT_EQ(IsWindowVisible(b) != 0, rij.zichtbaar);
+        EXPECT_EQ(IsWindowEnabled(b) != 0, rij.ingeschakeld);
+        if (rij.soort == beschrijving::Soort::optie) {
+            EXPECT_EQ(SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED, rij.gekozen);
+        }
+    }
+}
+
+// A table of "oud;nieuw" lines, each ended by CR LF.
+std::string tabel(int regels)
+{
+    std::string t;
+    for (int k = 1; k <= regels; ++k)
+        t += "OS.OUD" + std::to_string(k) + ";NS.NIEUW" + std::to_string(k) + "\r\n";
+    return t;
+}
+
+// Waits for a message box of the program and closes it by its OK button;
+// gives its text.
+std::optional<std::wstring> bevestig(const Programma& p, std::wstring_view titel, int ms = 20000)
+{
+    HWND box = nullptr;
+    if (!wachttot([&] { return (box = p.dialoog(titel)) != nullptr; }, ms))
+        return std::nullopt;
+    const std::wstring tekst = Programma::meldingstekst(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    wachttot([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
+    return tekst;
+}
+
+// The controls of a dialog, by class, id and text: what a test that missed one saw.
+std::string besturingslijst(HWND venster)
+{
+    std::string lijst;
+    for (HWND kind = GetWindow(venster, GW_CHILD); kind; kind = GetWindow(kind, GW_HWNDNEXT)) {
+        wchar_t klasse[64];
+        GetClassNameW(kind, klasse, 64);
+        lijst += smal(klasse) + " " + std::to_string(GetDlgCtrlID(kind)) + " '" + smal(venstertekst(kind)) + "'; ";
+    }
+    return lijst;
+}
+
+HWND focusvan(HWND venster)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(venster, nullptr), &info);
+    return info.hwndFocus;
+}
+
+const std::wstring programmanaam = breed(beschrijving::programmanaam);
+
+} // namespace
+
+// Start-up ---------------------------------------------------------------------
+
+TEST(Opstart, SplashLaadtWaarschuwtEnVerdwijntNaDrieSeconden)
+{
+    Programma p;
+    // One entry too many for the BV table: a warning once the splash is gone.
+    p.schrijf("convtabelbv.csv", tabel(capaciteitbv + 1));
+    p.schrijf("convtabelez.csv", tabel(3));
+    p.start();
+
+    double zichtbaar = 0;
+    HWND splash = nullptr;
+    ASSERT_TRUE(wachttot([&] {
+        splash = p.splash();
+        return splash && IsWindowVisible(splash);
+    }));
+    zichtbaar = nums();
+    // Without border or title bar, no taskbar button, centred on the screen;
+    // the main window already centred behind it.
+    const LONG stijl = GetWindowLongW(splash, GWL_STYLE);
+    EXPECT_TRUE(stijl & WS_POPUP);
+    EXPECT_FALSE(stijl & WS_CAPTION);
+    EXPECT_TRUE(GetWindowLongW(splash, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(wachttot([&] { return gecentreerd(buiten(splash), schermvak(splash)); }, 2000));
+    EXPECT_FALSE(IsWindowEnabled(p.hoofd()));
+
+    ASSERT_TRUE(wachttot([&] { return !IsWindowVisible(splash); }, 20000));
+    const double duur = nums() - zichtbaar;
+    // At least the timer's 3000 ms after the reading; well under 4000 on an
+    // idle machine, less sharply bounded on a busy one.
+    EXPECT_GE(duur, 3000.0);
+    EXPECT_LT(duur, 6000.0);
+    RecordProperty("splash_ms", static_cast<int>(duur));
+
+    const auto waarschuwing = bevestig(p, programmanaam);
+    ASSERT_TRUE(waarschuwing);
+    EXPECT_NE(waarschuwing->find(L"convtabelbv.csv"), std::wstring::npos) << smal(*waarschuwing);
+    EXPECT_NE(waarschuwing->find(L"maar er is plaats voor " + std::to_wstring(capaciteitbv)), std::wstring::npos)
+        << smal(*waarschuwing);
+
+    ASSERT_TRUE(p.opgestart());
+    HWND h = p.hoofd();
+    EXPECT_TRUE(gecentreerd(buiten(h), schermvak(h)));
+    EXPECT_EQ(smal(venstertekst(h)), beschrijving::versietitel);
+    const LONG hoofdstijl = GetWindowLongW(h, GWL_STYLE);
+    EXPECT_TRUE((hoofdstijl & WS_CAPTION) == WS_CAPTION && (hoofdstijl & WS_SYSMENU));
+    EXPECT_FALSE(hoofdstijl & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(p.sluit());
+}
+
+// Geometry -----------------------------------------------------------------------
+
+class Geometrie : public ::testing::TestWithParam<int> {};
+
+TEST_P(Geometrie, ElkeBesturingZoalsBeschreven)
+{
+    const int dpi = GetParam();
+    Programma p(dpi);
+    p.start();
+    HWND splash = nullptr;
+    ASSERT_TRUE(wachttot([&] {
+        splash = p.splash();
+        return splash && IsWindowVisible(splash);
+    }));
+    vergelijkbesturing(p, splash, beschrijving::laadconv, dpi);
+
+    ASSERT_TRUE(p.opgestart());
+    HWND h = p.hoofd();
+    vergelijkbesturing(p, h, beschrijving::hoofdscherm, dpi);
+
+    p.kies(Menuactie::over);
+    HWND over = nullptr;
+    ASSERT_TRUE(wachttot([&] {
+        over = p.over();
+        return over && IsWindowVisible(over);
+    }));
+    vergelijkbesturing(p, over, beschrijving::overprog, dpi);
+    RECT r = buiten(over);
+    EXPECT_EQ(r.right - r.left, pixels(beschrijving::overprog.breedte, dpi));
+    EXPECT_EQ(r.bottom - r.top, pixels(beschrijving::overprog.hoogte, dpi));
+    klik(midden(r));
+    EXPECT_TRUE(wachttot([&] { return !IsWindowVisible(over); }, 5000));
+    EXPECT_TRUE(p.sluit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, Geometrie, ::testing::Values(96, 144));
+
+// A conversion -------------------------------------------------------------------
+
+TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
+{
+    // Made by vensters.sh: the input, both tables, and what omzetten for
+    // Linux wrote for them (BV).
+    const std::wstring bron = omgeving(L"MAPPING_CONVERSIE");
+    ASSERT_FALSE(bron.empty());
+    Programma p;
+    for (const char* tabelnaam : {"convtabelbv.csv", "convtabelez.csv"})
+        p.schrijf(tabelnaam, lees(bron + L"\\" + breed(tabelnaam)));
+    const std::wstring invoer = p.schrijf("mapping \xe2\x82\xac\xc3\xab.csv", lees(bron + L"\\mapping.csv"));
+    const std::wstring uitvoer = p.map + L"\\mapping \u20ac\u00eb OMGEZET.csv";
+    p.start({invoer});
+    ASSERT_TRUE(p.opgestart());
+
+    const Venster& rijen = beschrijving::hoofdscherm;
+    HWND h = p.hoofd();
+    HWND knop = p.besturing(h, rijen, "converteerknop");
+    HWND Shape1 = p.besturing(h, rijen, "Shape1");
+    HWND Option2 = p.besturing(h, rijen, "Option2");
+    // The file named on the command line is the chosen one.
+    ASSERT_TRUE(wachttot([&] { return IsWindowEnabled(knop) != 0; }, 5000));
+    EXPECT_EQ(venstertekst(p.besturing(h, rijen, "bestandsnaam")), invoer);
+
+    // Tab to the button and Enter, as a user does.
+    SetForegroundWindow(h);
+    ASSERT_TRUE(wachttot([&] { return GetForegroundWindow() == h; }, 5000));
+    toets(VK_TAB);
+    ASSERT_TRUE(wachttot([&] { return focusvan(h) == knop; }, 2000));
+    toets(VK_RETURN);
+
+    // The bar grows while the run holds the window; a click meanwhile is
+    // held off and dropped.
+    std::vector<int> breedten;
+    HWND klaar = nullptr;
+    bool geklikt = false;
+    double klikop = 0;
+    ASSERT_TRUE(wachttot(
+        [&] {
+            if ((klaar = p.dialoog(breed(beschrijving::gereedtitel))))
+                return true;
+            if (IsWindowVisible(Shape1)) {
+                const RECT r = vakin(Shape1, h);
+                breedten.push_back(r.right - r.left);
+                if (!geklikt) {
+                    geklikt = true;
+                    klik(midden(buiten(Option2)));
+                    klikop = nums();
+                }
+            }
+            return false;
+        },
+        120000));
+    const double klaarop = nums();
+    ASSERT_FALSE(breedten.empty()) << "the bar was never seen during the run";
+    EXPECT_GT(breedten.back(), breedten.front());
+    EXPECT_TRUE(std::is_sorted(breedten.begin(), breedten.end()));
+    EXPECT_EQ(Programma::meldingstekst(klaar), breed(beschrijving::gereedtekst));
+    // While the closing message is up the bar is full: one twip wider than its outline.
+    EXPECT_TRUE(IsWindowVisible(Shape1));
+    EXPECT_TRUE(IsWindowVisible(p.besturing(h, rijen, "voortglabel")));
+    EXPECT_LE(std::abs(vakin(Shape1, h).right - vakin(Shape1, h).left - pixels(8296)), 1);
+    PostMessageW(klaar, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(wachttot(
+        [&] {
+            return !IsWindowVisible(Shape1) && !IsWindowVisible(p.besturing(h, rijen, "buitenrand"))
+                && !IsWindowVisible(p.besturing(h, rijen, "voortglabel"));
+        },
+        5000));
+    EXPECT_NE(SendMessageW(Option2, BM_GETCHECK, 0, 0), BST_CHECKED)
+        << "clicked " << klaarop - klikop << " ms before the closing message, " << breedten.size()
+        << " widths seen";
+
+    const std::string verwacht = lees(bron + L"\\mapping OMGEZET.csv");
+    ASSERT_FALSE(verwacht.empty());
+    EXPECT_TRUE(lees(uitvoer) == verwacht) << "the output differs from omzetten's for Linux";
+    EXPECT_TRUE(p.sluit());
+}
+
+// The file dialog ------------------------------------------------------------------
+
+TEST(Dialoog, AnnulerenVeranderdNietsKiezenSchakeltIn)
+{
+    Programma p;
+    const std::wstring bestand = p.schrijf("keuze \xc3\xa9\xc3\xa9n.csv", "1000;Kas;OS.KAS\r\n");
+    p.start();
+    ASSERT_TRUE(p.opgestart());
+    const Venster& rijen = beschrijving::hoofdscherm;
+    HWND h = p.hoofd();
+    HWND knop = p.besturing(h, rijen, "converteerknop");
+    HWND naam = p.besturing(h, rijen, "bestandsnaam");
+    const std::wstring titel = breed(beschrijving::opentitel);
+    const auto open = [&] {
+        p.kies(Menuactie::open);
+        HWND d = nullptr;
+        wachttot([&] { return (d = p.dialoog(titel)) != nullptr; }, 15000);
+        return d;
+    };
+    // The edit inside the file name's combo box (cmb13), or the plain edt1.
+    const auto naamveld = [](HWND d) {
+        HWND veld = nullptr;
+        EnumChildWindows(
+            GetDlgItem(d, 0x47c),
+            [](HWND kind, LPARAM l) {
+                wchar_t klasse[16];
+                GetClassNameW(kind, klasse, 16);
+                if (_wcsicmp(klasse, L"Edit") != 0)
+                    return TRUE;
+                *reinterpret_cast<HWND*>(l) = kind;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&veld));
+        return veld ? veld : GetDlgItem(d, 0x480);
+    };
+
+    // A cancel: the message, and nothing chosen.
+    HWND d = open();
+    ASSERT_NE(d, nullptr);
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    auto melding = bevestig(p, programmanaam);
+    ASSERT_TRUE(melding);
+    EXPECT_EQ(*melding, breed(beschrijving::openenmislukt));
+    EXPECT_EQ(venstertekst(naam), L"");
+    EXPECT_FALSE(IsWindowEnabled(knop));
+
+    // An existing file accepted: shown, and "Converteren" enabled.
+    d = open();
+    ASSERT_NE(d, nullptr);
+    HWND veld = naamveld(d);
+    ASSERT_NE(veld, nullptr) << besturingslijst(d);
+    SendMessageW(veld, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bestand.c_str()));
+    PostMessageW(d, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(wachttot([&] { return IsWindowEnabled(knop) != 0; }, 10000));
+    EXPECT_EQ(venstertekst(naam), bestand);
+
+    // Ctrl+O opens it again with the last path, and a cancel keeps that path.
+    SetForegroundWindow(h);
+    wachttot([&] { return GetForegroundWindow() == h; }, 5000);
+    toets('O', true);
+    ASSERT_TRUE(wachttot([&] { return (d = p.dialoog(titel)) != nullptr; }, 15000));
+    veld = naamveld(d);
+    ASSERT_NE(veld, nullptr);
+    EXPECT_NE(venstertekst(veld).find(L"keuze \u00e9\u00e9n.csv"), std::wstring::npos) << smal(venstertekst(veld));
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    melding = bevestig(p, programmanaam);
+    ASSERT_TRUE(melding);
+    EXPECT_EQ(venstertekst(naam), bestand);
+    EXPECT_TRUE(IsWindowEnabled(knop));
+    EXPECT_TRUE(p.sluit());
+}
+
+// The About window -----------------------------------------------------------------
+
+TEST(Over, GecentreerdNaVerplaatsenToetsenNietEenKlikWel)
+{
+    Programma p;
+    p.start();
+    ASSERT_TRUE(p.opgestart());
+    const Venster& rijen = beschrijving::hoofdscherm;
+    HWND h = p.hoofd();
+    HWND Option1 = p.besturing(h, rijen, "Option1");
+    HWND Option2 = p.besturing(h, rijen, "Option2");
+
+    // Under a window manager the place that wine reports can still be the
+    // first one for a moment after start-up; clicks go by it, through X.
+    EXPECT_TRUE(wachttot([&] { return gecentreerd(buiten(h), schermvak(h)); }, 5000)) << tekst(buiten(h));
+
+    // The main window moved: the About window centres on its new place.
+    SetWindowPos(h, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(wachttot([&] { return buiten(h).left == 40; }, 5000)) << tekst(buiten(h));
+    SetForegroundWindow(h);
+    p.kies(Menuactie::over);
+    HWND over = nullptr;
+    ASSERT_TRUE(wachttot([&] {
+        over = p.over();
+        return over && IsWindowVisible(over);
+    }));
+    EXPECT_TRUE(wachttot([&] { return gecentreerd(buiten(over), buiten(h)); }, 2000))
+        << tekst(buiten(over)) << " over " << tekst(buiten(h));
+    EXPECT_FALSE(IsWindowEnabled(h));
+
+    // Keys do nothing here.
+    wachttot([&] { return GetForegroundWindow() == over; }, 3000);
+    for (const int vk : {VK_ESCAPE, VK_RETURN, VK_SPACE}) {
+        toets(static_cast<WORD>(vk));
+        Sleep(200);
+        EXPECT_TRUE(IsWindowVisible(over)) << "key " << vk;
+    }
+
+    // A double-click where "Eenmanszaak of VOF" lies under the panel: the
+    // first press hides it, the second reaches nothing.
+    const POINT optie = midden(buiten(Option2));
+    const RECT paneel = buiten(over);
+    ASSERT_TRUE(PtInRect(&paneel, optie));
+    klik(optie, 2);
+    EXPECT_TRUE(wachttot([&] { return !IsWindowVisible(over); }, 5000));
+    Sleep(300);
+    EXPECT_EQ(SendMessageW(Option1, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_NE(SendMessageW(Option2, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    // A deliberate click after the double-click time still works.
+    Sleep(GetDoubleClickTime() + 100);
+    klik(optie);
+    EXPECT_TRUE(wachttot([&] { return SendMessageW(Option2, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000))
+        << "onder de wijzer: " << smal(venstertekst(WindowFromPoint(optie))) << ", ingeschakeld "
+        << IsWindowEnabled(h) << ", voorgrond " << (GetForegroundWindow() == h);
+    EXPECT_TRUE(p.sluit());
+}

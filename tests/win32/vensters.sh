@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Windows windows of the real program under wine, in an X server of their
+# own with a window manager: test_vensters drives the program. Prepares what
+# its conversion case compares with: an input of example mapping lines, the
+# example tables, and the output of omzetten for Linux on them.
+#
+#   vensters.sh TEST_VENSTERS.exe MAPPINGOMZETTER.exe LINUX_OMZETTEN [EMULATOR...]
+#
+# Clicks are real X input: test_vensters asks for one by writing "x y times"
+# to the file klik in the folder MAPPING_KLIKMAP, and waits until it is gone.
+# Exits 77 (skipped) where Xvfb, openbox or xdotool are missing.
+set -euo pipefail
+
+driver=$(realpath "$1")
+programma=$(realpath "$2")
+linux=$(realpath "$3")
+shift 3
+emulator=("$@")
+[[ ${#emulator[@]} -gt 0 ]] || emulator=(env WINEDEBUG=-all wine)
+bron="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+for nodig in Xvfb openbox xdotool; do
+    if ! command -v "$nodig" >/dev/null; then
+        echo "overgeslagen: $nodig is niet geïnstalleerd"
+        exit 77
+    fi
+done
+source "$bron/tests/xscherm.sh"
+startxscherm || { echo "openbox kwam niet op"; exit 1; }
+
+# How wine writes a Unix path: drive Z:, backslashes.
+alswindows() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The example's lines 130 000 times (40 MB), so that the run lasts long
+# enough to see the bar grow and to click during it.
+conversie="$werk/conversie"
+mkdir -p "$conversie"
+cp "$bron/examples/convtabelbv.csv" "$bron/examples/convtabelez.csv" "$conversie/"
+perl -e 'local $/; my $d = <STDIN>; print $d x 130000' <"$bron/examples/mapping.csv" >"$conversie/mapping.csv"
+"$linux" --soort bv --tabellen "$conversie" "$conversie/mapping.csv" >/dev/null
+
+klikker() {
+    local x y keer
+    while :; do
+        if [[ -f "$werk/klik" ]] && read -r x y keer <"$werk/klik"; then
+            # Not --sync: that waits forever when the pointer is there already.
+            xdotool mousemove "$x" "$y" sleep 0.05 click --repeat "$keer" --delay 40 1
+            rm -f "$werk/klik"
+        fi
+        sleep 0.01
+    done
+}
+klikker &
+pids+=($!)
+
+export MAPPING_KLIKMAP="$(alswindows "$werk")"
+export MAPPING_PROGRAMMA="$(alswindows "$programma")"
+export MAPPING_CONVERSIE="$(alswindows "$conversie")"
+export TMP="$(alswindows "$werk")" TEMP="$(alswindows "$werk")"
+"${emulator[@]}" "$driver" ${MAPPING_VENSTERTESTS:+--gtest_filter="$MAPPING_VENSTERTESTS"}
