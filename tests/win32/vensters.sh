@@ -26,7 +26,9 @@ for nodig in Xvfb openbox xdotool; do
     fi
 done
 source "$bron/tests/xscherm.sh"
+source "$bron/tests/win32/eigenprefix.sh"
 startxscherm || { echo "openbox kwam niet op"; exit 1; }
+eigenprefix
 
 # How wine writes a Unix path: drive Z:, backslashes.
 alswindows() { printf 'Z:%s' "${1//\//\\}"; }
@@ -57,4 +59,4 @@ export MAPPING_KLIKMAP="$(alswindows "$werk")"
 export MAPPING_PROGRAMMA="$(alswindows "$programma")"
 export MAPPING_CONVERSIE="$(alswindows "$conversie")"
 export TMP="$(alswindows "$werk")" TEMP="$(alswindows "$werk")"
-"${emulator[@]}" "$driver" ${MAPPING_VENSTERTESTS:+--gtest_filter="$MAPPING_VENSTERTESTS"}
+"${wine[@]}" "$driver" ${MAPPING_VENSTERTESTS:+--gtest_filter="$MAPPING_VENSTERTESTS"}
