@@ -15,16 +15,6 @@
 #include <system_error>
 #include <utility>
 
-#ifdef _WIN32
-#include <io.h>
-#define mapping_fileno _fileno
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#define mapping_fileno fileno
-#endif
-
 namespace fs = std::filesystem;
 
 std::string foutreden(int fout) {
@@ -106,25 +96,6 @@ std::string foutreden(int fout) {
     }
 }
 
-// POSIX paths are bytes, taken as UTF-8 as they are: no copy through a
-// u8string (a batch makes several paths per file).
-fs::path padvanutf8(const std::string& tekst) {
-#ifdef _WIN32
-    return fs::path(std::u8string(tekst.begin(), tekst.end()));
-#else
-    return fs::path(tekst);
-#endif
-}
-
-std::string utf8vanpad(const fs::path& pad) {
-#ifdef _WIN32
-    const std::u8string u = pad.u8string();
-    return std::string(u.begin(), u.end());
-#else
-    return pad.native();
-#endif
-}
-
 namespace {
 
 // A byte that toonbaar() shows as an escape, and how long the character at
@@ -188,7 +159,7 @@ std::string aangehaald(std::string_view naam) {
 
 std::string getoond(const fs::path& pad) { return aangehaald(utf8vanpad(pad)); }
 
-std::FILE* openbestand(const fs::path& pad, const char* modus) { return systeem::open(pad, modus); }
+std::FILE* openbestand(const fs::path& pad, systeem::Modus modus) { return systeem::open(pad, modus); }
 
 namespace {
 
@@ -275,42 +246,6 @@ std::string tijdelijkenaam() {
     return naam;
 }
 
-// The temporary file, readable and writable by its owner only.
-std::FILE* maakprive(const fs::path& pad) {
-#ifdef _WIN32
-    return openbestand(pad, "wbx");
-#else
-    const int fd = ::open(pad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        const int fout = errno;
-        ::close(fd);
-        ::unlink(pad.c_str());
-        errno = fout;
-    }
-    return f;
-#endif
-}
-
-#ifndef _WIN32
-// The longest name the folder allows, asked once for a run of outputs in the
-// same folder (a batch of files): it only makes the error come early, as the
-// final move would refuse a name too long anyway. A relative folder is asked
-// each time: it depends on the working folder.
-long naamgrens(const fs::path& map) {
-    thread_local std::string vorige;
-    thread_local long grens = -1;
-    if (!map.is_absolute() || map.native() != vorige) {
-        errno = 0;
-        grens = pathconf(map.c_str(), _PC_NAME_MAX);
-        vorige = map.is_absolute() ? map.native() : std::string();
-    }
-    return grens;
-}
-
-#endif
-
 }  // namespace
 
 void verwijdertijdelijkbijsignaal() noexcept { systeem::verwijdertijdelijk(); }
@@ -326,21 +261,19 @@ Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, std::optio
     if (toonmap_.empty()) toonmap_ = ".";
     const fs::path& map = map_;
     systeem::schrijfgrensalsfout();
-#ifndef _WIN32
     // Said before anything is written, not at the move at the end.
     const std::size_t naamlengte = pad_.native().size() - (pad_.native().rfind('/') + 1);  // of filename()
-    const long maxnaam = naamgrens(map);
+    const long maxnaam = systeem::naamgrens(map);
     if (maxnaam > 0 && naamlengte > static_cast<std::size_t>(maxnaam))
         throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden aangemaakt: " +
                            foutreden(ENAMETOOLONG) + " (" + std::to_string(naamlengte) +
                            " bytes; deze map staat er " + std::to_string(maxnaam) + " toe).");
-#endif
     // A name of our own beside the output, so the final move stays within one
     // folder and thus one file system.
     for (int poging = 0; poging < 100 && !f_; ++poging) {
         fs::path kandidaat = map / tijdelijkenaam();
         errno = 0;
-        f_ = maakprive(kandidaat);
+        f_ = systeem::maakprive(kandidaat);
         if (f_) {
             tijdelijk_ = std::move(kandidaat);  // no allocation once the file exists
         } else if (onderbroken(errno)) {
@@ -357,7 +290,7 @@ Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, std::optio
     std::setvbuf(f_, nullptr, _IONBF, 0);
     // No destructor runs for a constructor that throws.
     try {
-        sync_ = std::make_unique<Achtergrondsync>(mapping_fileno(f_));
+        sync_ = std::make_unique<Achtergrondsync>(systeem::bestandsnummer(f_));
     } catch (...) {
         ruimop();
         throw;
@@ -438,63 +371,29 @@ void Uitvoerbestand::kortin(std::uint64_t lengte) {
     if (lengte >= geschreven_) return;
     errno = 0;
     if (std::fflush(f_) != 0) gooi("geschreven", errno);
-#ifdef _WIN32
     errno = 0;
-    if (_chsize_s(mapping_fileno(f_), static_cast<long long>(lengte)) != 0 ||
-        _fseeki64(f_, static_cast<long long>(lengte), SEEK_SET) != 0)
-        gooi("geschreven", errno);
-#else
-    errno = 0;
-    if (ftruncate(mapping_fileno(f_), static_cast<off_t>(lengte)) != 0 ||
-        fseeko(f_, static_cast<off_t>(lengte), SEEK_SET) != 0)
-        gooi("geschreven", errno);
-#endif
+    if (!systeem::kortin(f_, lengte)) gooi("geschreven", errno);
     geschreven_ = lengte;
     aangeboden_ = std::min(aangeboden_, lengte);
     gesynct_ = std::min(gesynct_, lengte);
 }
 
 void Uitvoerbestand::biedaan() {
-#ifdef __linux__
     // Only a start: errors show up at the syncs.
-    if (geschreven_ > aangeboden_)
-        sync_file_range(mapping_fileno(f_), static_cast<off_t>(aangeboden_),
-                        static_cast<off_t>(geschreven_ - aangeboden_), SYNC_FILE_RANGE_WRITE);
-#endif
+    if (geschreven_ > aangeboden_) systeem::schrijfuit(f_, aangeboden_, geschreven_ - aangeboden_);
     aangeboden_ = geschreven_;
 }
 
 namespace {
 
-#ifndef _WIN32
 // The permission bits of the older output, or else those of the input less
 // the umask, as for any new file; never more than those of the input.
 fs::perms doelrechten(const fs::path& pad, fs::perms invoer) {
-    struct stat oud {};
-    if (stat(pad.c_str(), &oud) == 0 && S_ISREG(oud.st_mode))
-        return invoer & static_cast<fs::perms>(oud.st_mode & 0777);
+    std::error_code ec;
+    const fs::file_status oud = fs::status(pad, ec);
+    if (!ec && fs::is_regular_file(oud)) return invoer & (oud.permissions() & fs::perms::all);
     return systeem::zonderumask(invoer);
 }
-
-// Makes the entries of the folder lasting, so that the new name survives a
-// power cut as well. 0 when done, or when this folder or file system cannot
-// be synced (as no rights to read it, or no support); else the errno.
-int syncmap(const fs::path& map) {
-    // The file is in place: a signal now does not stop what is left.
-    int fd = -1;
-    do fd = ::open(map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return 0;
-    int fout = 0;
-    do {
-        errno = 0;
-        fout = ::fsync(fd) == 0 ? 0 : (errno ? errno : EIO);
-    } while (fout == EINTR);
-    ::close(fd);
-    if (fout == EINVAL || fout == ENOTSUP || fout == EROFS) fout = 0;
-    return fout;
-}
-#endif
 
 }  // namespace
 
@@ -503,10 +402,8 @@ void Uitvoerbestand::voltooi() {
     if (std::fflush(f_) != 0) gooi("geschreven", errno);
     sync_->wacht();
     if (sync_->fout()) gooi("geschreven", sync_->fout());
-#ifndef _WIN32
     // Set before the sync, so that they last with the data.
     systeem::zetgroepenrechten(f_, groep_, doelrechten(pad_, invoerrechten_));
-#endif
     errno = 0;
     if (!systeem::maakblijvend(f_)) gooi("geschreven", errno);
     std::FILE* f = f_;
@@ -517,11 +414,9 @@ void Uitvoerbestand::voltooi() {
     if (!systeem::vervang(tijdelijk_, pad_)) gooi("vervangen", errno);
     voltooid_ = true;
     vergeet();
-#ifndef _WIN32
-    if (const int fout = syncmap(map_))
+    if (const int fout = systeem::syncmap(map_))
         throw Bestandsfout("Het bestand " + aangehaald(naam_) + " is geschreven, maar de map " + getoond(toonmap_) +
                            " kan niet worden vastgelegd op schijf: " + foutreden(fout) +
                            ". Na een stroomstoring kan het nieuwe bestand ontbreken.",
                            true);
-#endif
 }

@@ -41,12 +41,12 @@ std::string toonbaar(std::string_view naam);
 // A path as messages show it: toonbaar(), in double quotes; the one spelling.
 std::string aangehaald(std::string_view utf8);
 std::string getoond(const std::filesystem::path& pad);
-// Opens any path with fopen's modes, also one outside the system's code page.
-std::FILE* openbestand(const std::filesystem::path& pad, const char* modus);
+// Opens any path, also one outside the system's code page.
+std::FILE* openbestand(const std::filesystem::path& pad, systeem::Modus modus);
 
 // Paths travel through the program as UTF-8 text.
-std::filesystem::path padvanutf8(const std::string& tekst);
-std::string utf8vanpad(const std::filesystem::path& pad);
+using systeem::padvanutf8;
+using systeem::utf8vanpad;
 
 // For a signal handler that ends the program at once: removes the temporary
 // files of the outputs being written (the current one, and a batch's report),

@@ -11,10 +11,41 @@
 
 namespace systeem {
 
-// Opens `pad` in one of fopen's modes "rb", "ab" or "wbx" (created, never an
-// existing file). Any name works, also one outside the system's code page.
+// How a file is opened: to read it, to append to it (created when missing,
+// never truncated), or as a new file (never an existing one). As fopen's
+// modes "rb", "ab" and "wbx".
+enum class Modus { lezen, toevoegen, nieuw };
+
+// Opens `pad` so. Any name works, also one outside the system's code page.
 // nullptr on failure.
-std::FILE* open(const std::filesystem::path& pad, const char* modus);
+std::FILE* open(const std::filesystem::path& pad, Modus modus);
+// The descriptor of an open file, for the calls below that take one.
+int bestandsnummer(std::FILE* f);
+
+// Paths travel through the program as UTF-8 text (POSIX: the bytes as they
+// are, with no copy through a u8string; a batch makes several per file).
+std::filesystem::path padvanutf8(const std::string& tekst);
+std::string utf8vanpad(const std::filesystem::path& pad);
+
+// A new file at `pad`, readable and writable by its owner only; never an
+// existing one (EEXIST). nullptr on failure.
+std::FILE* maakprive(const std::filesystem::path& pad);
+// The longest name the folder `map` allows, or -1 where it does not say
+// (Windows: always). Asked once for a run of outputs in the same absolute
+// folder; a relative one is asked each time, as it depends on the working
+// folder.
+long naamgrens(const std::filesystem::path& map);
+// Cuts the file `f` (flushed already) back to `lengte` bytes and goes on
+// writing there.
+bool kortin(std::FILE* f, std::uint64_t lengte);
+// Starts writing [van, van + lengte) of `f` out to the disk, without
+// waiting (Linux); only a hint: errors show up at the syncs.
+void schrijfuit(std::FILE* f, std::uint64_t van, std::uint64_t lengte);
+// Makes the entries of the folder lasting, so that a new name in it
+// survives a power cut as well. 0 when done, or when this folder or file
+// system cannot be synced (no rights to read it, no support, and on
+// Windows, where the move itself makes the name lasting); else the errno.
+int syncmap(const std::filesystem::path& map);
 
 // Which file a name leads to: the same for every name and link of one file
 // (POSIX: device and inode; Windows: volume serial number and file index).

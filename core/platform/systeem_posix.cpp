@@ -13,8 +13,65 @@
 
 namespace systeem {
 
-std::FILE* open(const std::filesystem::path& pad, const char* modus) {
-    return std::fopen(pad.c_str(), modus);
+std::FILE* open(const std::filesystem::path& pad, Modus modus) {
+    return std::fopen(pad.c_str(), modus == Modus::lezen ? "rb" : modus == Modus::toevoegen ? "ab" : "wbx");
+}
+
+int bestandsnummer(std::FILE* f) { return fileno(f); }
+
+std::filesystem::path padvanutf8(const std::string& tekst) { return std::filesystem::path(tekst); }
+
+std::string utf8vanpad(const std::filesystem::path& pad) { return pad.native(); }
+
+std::FILE* maakprive(const std::filesystem::path& pad) {
+    const int fd = ::open(pad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        const int fout = errno;
+        ::close(fd);
+        ::unlink(pad.c_str());
+        errno = fout;
+    }
+    return f;
+}
+
+long naamgrens(const std::filesystem::path& map) {
+    thread_local std::string vorige;
+    thread_local long grens = -1;
+    if (!map.is_absolute() || map.native() != vorige) {
+        errno = 0;
+        grens = pathconf(map.c_str(), _PC_NAME_MAX);
+        vorige = map.is_absolute() ? map.native() : std::string();
+    }
+    return grens;
+}
+
+bool kortin(std::FILE* f, std::uint64_t lengte) {
+    return ftruncate(fileno(f), static_cast<off_t>(lengte)) == 0 && fseeko(f, static_cast<off_t>(lengte), SEEK_SET) == 0;
+}
+
+void schrijfuit([[maybe_unused]] std::FILE* f, [[maybe_unused]] std::uint64_t van,
+                [[maybe_unused]] std::uint64_t lengte) {
+#ifdef __linux__
+    sync_file_range(fileno(f), static_cast<off_t>(van), static_cast<off_t>(lengte), SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+int syncmap(const std::filesystem::path& map) {
+    // The file is in place: a signal now does not stop what is left.
+    int fd = -1;
+    do fd = ::open(map.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return 0;
+    int fout = 0;
+    do {
+        errno = 0;
+        fout = ::fsync(fd) == 0 ? 0 : (errno ? errno : EIO);
+    } while (fout == EINTR);
+    ::close(fd);
+    if (fout == EINVAL || fout == ENOTSUP || fout == EROFS) fout = 0;
+    return fout;
 }
 
 namespace {

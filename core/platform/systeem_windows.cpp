@@ -45,24 +45,21 @@ bool mislukt(DWORD code) {
 
 }  // namespace
 
-std::FILE* open(const std::filesystem::path& pad, const char* modus) {
+std::FILE* open(const std::filesystem::path& pad, Modus modus) {
     DWORD toegang = GENERIC_READ;
     DWORD hoe = OPEN_EXISTING;
     int vlaggen = _O_RDONLY | _O_BINARY;
     const char* crtmodus = "rb";
-    if (std::strcmp(modus, "ab") == 0) {
+    if (modus == Modus::toevoegen) {
         toegang = FILE_APPEND_DATA;
         hoe = OPEN_ALWAYS;
         vlaggen = _O_WRONLY | _O_APPEND | _O_BINARY;
         crtmodus = "ab";
-    } else if (std::strcmp(modus, "wbx") == 0) {
+    } else if (modus == Modus::nieuw) {
         toegang = GENERIC_WRITE;
         hoe = CREATE_NEW;
         vlaggen = _O_WRONLY | _O_BINARY;
         crtmodus = "wb";
-    } else if (std::strcmp(modus, "rb") != 0) {
-        errno = EINVAL;
-        return nullptr;
     }
     // Others may go on reading, writing, renaming and removing the file, as
     // on POSIX: an input replaced during the run is read to its end.
@@ -228,5 +225,30 @@ std::string eigenreden(int fout) {
     default: return "Windows-foutcode " + std::to_string(code);
     }
 }
+
+int bestandsnummer(std::FILE* f) { return _fileno(f); }
+
+std::filesystem::path padvanutf8(const std::string& tekst) {
+    return std::filesystem::path(std::u8string(tekst.begin(), tekst.end()));
+}
+
+std::string utf8vanpad(const std::filesystem::path& pad) {
+    const std::u8string u = pad.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+// Readable and writable by its owner alone, as any new file in the user's folders.
+std::FILE* maakprive(const std::filesystem::path& pad) { return open(pad, Modus::nieuw); }
+
+long naamgrens(const std::filesystem::path&) { return -1; }
+
+bool kortin(std::FILE* f, std::uint64_t lengte) {
+    return _chsize_s(_fileno(f), static_cast<long long>(lengte)) == 0 &&
+           _fseeki64(f, static_cast<long long>(lengte), SEEK_SET) == 0;
+}
+
+void schrijfuit(std::FILE*, std::uint64_t, std::uint64_t) {}
+
+int syncmap(const std::filesystem::path&) { return 0; }
 
 }  // namespace systeem

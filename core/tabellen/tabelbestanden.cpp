@@ -18,12 +18,12 @@ std::FILE* opentabelbestand(const fs::path& pad) {
         throw Bestandsfout("De conversietabel " + getoond(pad) +
                            " kan niet worden gelezen: het is geen gewoon bestand.");
     errno = 0;
-    std::FILE* f = openbestand(pad, "rb");
+    std::FILE* f = openbestand(pad, systeem::Modus::lezen);
     if (!f && errno == ENOENT) {
         // Append mode creates a missing file without ever truncating one that
         // appeared meanwhile.
         errno = 0;
-        std::FILE* nieuw = openbestand(pad, "ab");
+        std::FILE* nieuw = openbestand(pad, systeem::Modus::toevoegen);
         if (!nieuw) {
             const int fout = errno ? errno : EIO;
             std::string tekst = "De conversietabel " + getoond(pad) +
@@ -36,7 +36,7 @@ std::FILE* opentabelbestand(const fs::path& pad) {
         }
         std::fclose(nieuw);
         errno = 0;
-        f = openbestand(pad, "rb");
+        f = openbestand(pad, systeem::Modus::lezen);
         if (!f)
             throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
                                foutreden(errno ? errno : EIO) + ".");

@@ -222,7 +222,7 @@ std::optional<std::string> leestabelbestand(const std::filesystem::path& pad) {
     if (std::filesystem::is_directory(st)) throw fout(foutreden(EISDIR));
     if (!std::filesystem::is_regular_file(st)) throw fout("het is geen gewoon bestand");
     errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(openbestand(pad, "rb"), &std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(openbestand(pad, systeem::Modus::lezen), &std::fclose);
     if (!f) throw fout(foutreden(errno ? errno : EIO));
     std::string bytes;
     std::vector<char> blok(1 << 16);
