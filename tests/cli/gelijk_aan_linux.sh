@@ -59,7 +59,7 @@ gevallen=()
 for zaad in "$bron"/fuzz/corpus/omzetting/*; do gevallen+=("zaad:$(basename "$zaad")"); done
 gevallen+=(voorbeeld-bv voorbeeld-ez namen fout-tussendoor invoer-is-map uitvoer-is-map
     tabellen-ontbreken tabellen-map-buiten-ascii gebruik-zonder-bestand gebruik-soort
-    gebruik-optie gebruik-tabellen hulp versie onderbroken)
+    gebruik-optie gebruik-tabellen hulp versie onderbroken verslag controleer)
 
 # Sets up case $1 in folder $2 (with prog/ holding the program) and prints
 # the arguments, one a line.
@@ -117,6 +117,19 @@ opzet() {
         printf 'ouder resultaat\r\n' >"$map/groot OMGEZET.csv"
         cp "$bron/examples/mapping.csv" "$map/c.csv"
         printf 'groot.csv\nc.csv\n' ;;
+    verslag)
+        # The report's rows in Windows-1252 (a name outside ASCII among them),
+        # the totals and the table lines no line used.
+        voorbeeldtabellen "$map"
+        cp "$bron/examples/mapping.csv" "$map/a.csv"
+        cp "$bron/examples/mapping.csv" "$map/lijst-ëï.csv"
+        printf -- '--verslag\nverslag.csv\na.csv\nlijst-ëï.csv\n' ;;
+    controleer)
+        # A finding of each kind in one table; the other is missing, and
+        # stays so.
+        printf 'OS.KAS;NW.1000.00\r\nOS.KASSA;NW.1010.00\r\nOS.BANK;NW.1100.00\nOS.KAS;dubbel\r\na;b;c\r\nzonder\r\n caf\351 ;x\r\n;leeg\r\nstaart' \
+            >"$map/prog/convtabelbv.csv"
+        printf -- '--controleer\n' ;;
     hulp) printf -- '--help\n' ;;
     versie) printf -- '--version\n' ;;
     *) echo "onbekend geval $geval" >&2; return 1 ;;

@@ -30,6 +30,15 @@ uit=$("$prefix/bin/omzetten" "$werk/mijn map/mapping.csv")
 cmp "$werk/mijn map/mapping OMGEZET.csv" "$bron/tests/installatie/verwacht-bv.csv" || fout "omzetting BV wijkt af"
 "$prefix/bin/omzetten" --soort ez "$werk/mijn map/mapping.csv" >/dev/null
 cmp "$werk/mijn map/mapping OMGEZET.csv" "$bron/tests/installatie/verwacht-ez.csv" || fout "omzetting EZ wijkt af"
+# The installed converter checks its own tables and reports each line.
+controle=$("$prefix/bin/omzetten" --controleer) || fout "--controleer vond iets in de voorbeeldtabellen: $controle"
+[[ "$controle" == *"$app/convtabelbv.csv\": "*" ingangen, geen bevindingen."* ]] || fout "onverwachte controle: $controle"
+"$prefix/bin/omzetten" --verslag "$werk/mijn map/verslag.csv" "$werk/mijn map/mapping.csv" >/dev/null 2>"$werk/verslag.log" ||
+    fout "--verslag mislukt: $(cat "$werk/verslag.log")"
+[[ $(wc -l <"$werk/mijn map/verslag.csv") == $(($(wc -l <"$werk/mijn map/mapping.csv") + 1)) ]] ||
+    fout "het verslag heeft niet een rij per regel"
+grep -q ' regels: [0-9]* omgezet, [0-9]* ongewijzigd$' "$werk/verslag.log" || fout "geen samenvatting van het verslag"
+rm "$werk/mijn map/verslag.csv"
 [[ ! -e "$prefix/bin/convtabelbv.csv" ]] || fout "tabel naast de link in bin/ gezocht"
 
 if [[ -e "$app/mappingomzetter" ]]; then
