@@ -100,7 +100,7 @@ msiexec allusers /i "$pakket" ALLUSERS=1 || status=$?
 [[ $status -eq $((1603 & 255)) && ! -e "$map" && "$(arpnamen)" == 0 ]] || fout "ALLUSERS=1 niet geweigerd (status $status)"
 msiexecvenster allusers-venster /i "$pakket" ALLUSERS=1 &
 allusers=$!
-melding=$(winuit "$bouwmap/bin/melding.exe" 60 | tail -n 1) || { kill "$allusers"; fout "geen melding bij ALLUSERS=1"; }
+melding=$(winuit "$bouwmap/bin/sluit.exe" '#32770' 60 | tail -n 1) || { kill "$allusers"; fout "geen melding bij ALLUSERS=1"; }
 [[ "$melding" == "Mappingomzetter wordt voor één gebruiker geïnstalleerd; ALLUSERS (voor alle gebruikers) kan niet. Start de installatie als die gebruiker zelf." ]] ||
     fout "melding bij ALLUSERS=1: $melding"
 status=0
@@ -140,6 +140,10 @@ if [[ $bureaublad == ja ]]; then
     grep -qF "$winmap\\mappingomzetter.exe" <<<"$lnk" || fout "snelkoppeling wijst niet naar mappingomzetter.exe"
     lnkicoon=$(grep -o 'C:\\[^:]*\\mappingomzetter\.ico' <<<"$lnk" | head -1)
     [[ -n "$lnkicoon" ]] && cmp -s "$(winepath -u "$lnkicoon")" "$bron/app/icons/mappingomzetter.ico" || fout "snelkoppeling zonder pictogram"
+    # Started as from the Start menu: the program's main window, closed again.
+    wine start "$(winepath -w "$menu")"
+    titel=$(winuit "$bouwmap/bin/sluit.exe" MappingHoofdscherm 60 | head -n 1) || fout "de snelkoppeling start het programma niet"
+    [[ "$titel" == *"versie $versie" ]] || fout "de snelkoppeling startte iets anders: $titel"
     # "Openen met": the program's own registration, in .csv's lists.
     [[ "$(regwaarde "$klassen\\Applications\\mappingomzetter.exe\\shell\\open\\command" '')" == "$commando" ]] ||
         fout "Applications\\mappingomzetter.exe\\shell\\open\\command is niet $commando"
@@ -223,7 +227,7 @@ grep -q '^Property(S): WIX_DOWNGRADE_DETECTED = {' "$logs/ouder.log" || fout "de
 msiexecvenster ouder-venster /i "$pakket" &
 ouder=$!
 wachtopvenster . 60 >/dev/null && import -window root "$logs/ouder-melding.png" || true
-melding=$(winuit "$bouwmap/bin/melding.exe" 60 | tail -n 1) || { kill "$ouder"; fout "geen melding bij een oudere versie met vensters"; }
+melding=$(winuit "$bouwmap/bin/sluit.exe" '#32770' 60 | tail -n 1) || { kill "$ouder"; fout "geen melding bij een oudere versie met vensters"; }
 [[ "$melding" == "Er is al een nieuwere versie van Mappingomzetter geïnstalleerd. Verwijder die eerst als u deze oudere versie wilt installeren." ]] ||
     fout "melding bij een oudere versie: $melding"
 status=0

@@ -18,7 +18,7 @@ HWND venster(DWORD pid, std::wstring_view klasse, bool zichtbaar);
 // A child of `ouder`, at any depth, whose text is `tekst`, of class `klasse`
 // (any case) when one is given; nullptr if none.
 HWND kind(HWND ouder, std::wstring_view tekst, std::wstring_view klasse = {});
-// The static texts of a message box, joined by spaces.
+// The static texts of a window (a message box's text), joined by spaces.
 std::wstring meldingstekst(HWND box);
 // Every child's class and text on standard error, to read after a failure.
 void toonkinderen(HWND ouder);
