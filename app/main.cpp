@@ -2,6 +2,7 @@
 // file named on the command line is taken once start-up has run.
 #include "programmamap.h"
 #include "systeem.h"
+#include "app/hulptekst.h"
 #include "core/versie.h"
 #include "ui/qt/hoofdvenster.h"
 #include "ui/qt/nederlands.h"
@@ -18,23 +19,11 @@ namespace {
 // Says what the manual page mappingomzetter(1) says, in short: the same
 // options and the same exit statuses (the installation test compares them).
 constexpr const char* hulptekst =
-    "Gebruik: mappingomzetter [BESTAND]\n"
-    "\n"
-    "Zet mappings oude stijl om naar de nieuwe mappings, in een venster. Met een\n"
-    "BESTAND gaat het opstarten zoals altijd; daarna is BESTAND gekozen, alsof het\n"
-    "met Bestand, Open was gekozen. Is BESTAND geen bestaand gewoon bestand, dan\n"
-    "meldt het programma \"Openen bestand is mislukt!\" en is er niets gekozen.\n"
-    "\n"
-    "  --help         deze hulp tonen\n"
-    "  --version      versie tonen\n"
-    "\n"
+    MAPPING_HULP_GEBRUIK
     "Na -- is het argument een BESTAND, ook als het met een streepje begint. De\n"
     "gewone opties van Qt (zoals -platform) gelden ook.\n"
     "\n"
-    "Afsluitstatus:\n"
-    "  0  het venster is gesloten\n"
-    "  2  verkeerd gebruik\n"
-    "\n"
+    MAPPING_HULP_AFSLUITSTATUS
     "Voor gebruik in scripts is er omzetten. Meer in de handleiding:\n"
     "man mappingomzetter\n";
 

@@ -2,6 +2,7 @@
 // activation runs the rest of start-up, and runs the message loop. A file
 // named on the command line is taken once start-up has run. Arguments are
 // read wide, so that names outside the ANSI code page arrive whole.
+#include "app/hulptekst.h"
 #include "core/versie.h"
 #include "declaraties.h"
 #include "programmamap.h"
@@ -20,22 +21,10 @@
 namespace {
 
 constexpr const char* hulptekst =
-    "Gebruik: mappingomzetter [BESTAND]\n"
-    "\n"
-    "Zet mappings oude stijl om naar de nieuwe mappings, in een venster. Met een\n"
-    "BESTAND gaat het opstarten zoals altijd; daarna is BESTAND gekozen, alsof het\n"
-    "met Bestand, Open was gekozen. Is BESTAND geen bestaand gewoon bestand, dan\n"
-    "meldt het programma \"Openen bestand is mislukt!\" en is er niets gekozen.\n"
-    "\n"
-    "  --help         deze hulp tonen\n"
-    "  --version      versie tonen\n"
-    "\n"
+    MAPPING_HULP_GEBRUIK
     "Na -- is het argument een BESTAND, ook als het met een streepje begint.\n"
     "\n"
-    "Afsluitstatus:\n"
-    "  0  het venster is gesloten\n"
-    "  2  verkeerd gebruik\n"
-    "\n"
+    MAPPING_HULP_AFSLUITSTATUS
     "Voor gebruik in scripts is er omzetten.\n";
 
 // A window program has no console of its own: its text goes to the one it

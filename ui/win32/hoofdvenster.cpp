@@ -11,6 +11,7 @@
 #include "ui/win32/overprog.h"
 #include "ui/win32/plaatsing.h"
 #include "ui/win32/tekst.h"
+#include "ui/win32/vensterklasse.h"
 
 #include <utility>
 #include <vector>
@@ -40,19 +41,11 @@ Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag)
     : store(opslag), laadconv(std::move(tabelmap), opslag)
 {
     HINSTANCE programma = GetModuleHandleW(nullptr);
-    static const bool geregistreerd = [programma] {
-        WNDCLASSW k{};
-        k.lpfnWndProc = proc;
-        k.hInstance = programma;
-        k.hIcon = LoadIconW(programma, MAKEINTRESOURCEW(1));
-        k.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        k.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        k.lpszClassName = klasse;
-        return RegisterClassW(&k) != 0;
-    }();
-    (void)geregistreerd;
 
-    venster = CreateWindowExW(0, klasse, breed(rijen.titel).c_str(), stijl, CW_USEDEFAULT, CW_USEDEFAULT,
+    venster = CreateWindowExW(0,
+                              vensterklasse<Hoofdvenster>(klasse, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                                                          LoadIconW(programma, MAKEINTRESOURCEW(1))),
+                              breed(rijen.titel).c_str(), stijl, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, programma, this);
     maakmenus();
     besturing = std::make_unique<Besturingen>(venster, rijen, vensterdpi(venster));
@@ -130,17 +123,6 @@ void Hoofdvenster::toon(int hoe)
     // for it, and start anyway soon.
     SetForegroundWindow(venster);
     SetTimer(venster, opstartvangnet, 500, nullptr);
-}
-
-LRESULT CALLBACK Hoofdvenster::proc(HWND venster, UINT bericht, WPARAM w, LPARAM l)
-{
-    if (bericht == WM_NCCREATE)
-        SetWindowLongPtrW(venster, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
-    auto* zelf = reinterpret_cast<Hoofdvenster*>(GetWindowLongPtrW(venster, GWLP_USERDATA));
-    if (zelf && zelf->venster == venster)
-        return zelf->behandel(bericht, w, l);
-    return DefWindowProcW(venster, bericht, w, l);
 }
 
 LRESULT Hoofdvenster::behandel(UINT bericht, WPARAM w, LPARAM l)

@@ -32,6 +32,8 @@ public:
     void openbijstart(const std::wstring& pad);
     void toon(int hoe);
     HWND handvat() const { return venster; }
+    // The window's messages.
+    LRESULT behandel(UINT bericht, WPARAM w, LPARAM l);
 
     bool bvgekozen() override;
     std::string gekozenpad() override;
@@ -42,8 +44,6 @@ public:
     void verbergvoortgang() override;
 
 private:
-    static LRESULT CALLBACK proc(HWND venster, UINT bericht, WPARAM w, LPARAM l);
-    LRESULT behandel(UINT bericht, WPARAM w, LPARAM l);
     void maakmenus();
     void zetclientmaat();
     void opstart();

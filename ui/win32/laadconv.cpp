@@ -8,6 +8,7 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/plaatsing.h"
 #include "ui/win32/tekst.h"
+#include "ui/win32/vensterklasse.h"
 
 #include <exception>
 
@@ -22,20 +23,12 @@ constexpr UINT_PTR Timer1 = 1;
 Laadconv::Laadconv(std::filesystem::path tabelmap, Declaraties& opslag)
     : map(std::move(tabelmap)), store(opslag)
 {
-    static const bool geregistreerd = [] {
-        WNDCLASSW k{};
-        k.lpfnWndProc = proc;
-        k.hInstance = GetModuleHandleW(nullptr);
-        k.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        k.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        k.lpszClassName = klasse;
-        return RegisterClassW(&k) != 0;
-    }();
-    (void)geregistreerd;
 
     const beschrijving::Venster& rijen = beschrijving::laadconv;
     // No border, no title bar; a tool window gets no taskbar button.
-    venster = CreateWindowExW(WS_EX_TOOLWINDOW, klasse, breed(rijen.titel).c_str(), WS_POPUP, CW_USEDEFAULT,
+    venster = CreateWindowExW(WS_EX_TOOLWINDOW,
+                              vensterklasse<Laadconv>(klasse, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))),
+                              breed(rijen.titel).c_str(), WS_POPUP, CW_USEDEFAULT,
                               CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     const int dpi = vensterdpi(venster);
     SetWindowPos(venster, nullptr, 0, 0, pixels(rijen.breedte, dpi), pixels(rijen.hoogte, dpi),
@@ -56,17 +49,6 @@ void Laadconv::toon(HWND hoofd)
     // Placed before it shows, so it never shows at the default place first.
     centreerop(venster, schermvan(hoofd), Eerst::links);
     berichtlus::toonmodaal(venster, hoofd);
-}
-
-LRESULT CALLBACK Laadconv::proc(HWND venster, UINT bericht, WPARAM w, LPARAM l)
-{
-    if (bericht == WM_NCCREATE)
-        SetWindowLongPtrW(venster, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
-    auto* zelf = reinterpret_cast<Laadconv*>(GetWindowLongPtrW(venster, GWLP_USERDATA));
-    if (zelf && zelf->venster == venster)
-        return zelf->behandel(bericht, w, l);
-    return DefWindowProcW(venster, bericht, w, l);
 }
 
 LRESULT Laadconv::behandel(UINT bericht, WPARAM w, LPARAM l)

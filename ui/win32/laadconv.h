@@ -24,9 +24,11 @@ public:
     // What the reading found, for the main window to show.
     const std::vector<std::string>& waarschuwingen() const { return meldingen; }
 
-private:
-    static LRESULT CALLBACK proc(HWND venster, UINT bericht, WPARAM w, LPARAM l);
+    HWND handvat() const { return venster; }
+    // The window's messages.
     LRESULT behandel(UINT bericht, WPARAM w, LPARAM l);
+
+private:
     void laden();
 
     std::filesystem::path map;

@@ -6,6 +6,7 @@
 #include "ui/win32/berichtlus.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/plaatsing.h"
+#include "ui/win32/vensterklasse.h"
 
 namespace {
 constexpr wchar_t klasse[] = L"MappingOverprog";
@@ -13,19 +14,11 @@ constexpr wchar_t klasse[] = L"MappingOverprog";
 
 Overprog::Overprog(HWND hoofdvenster) : hoofd(hoofdvenster)
 {
-    static const bool geregistreerd = [] {
-        WNDCLASSW k{};
-        k.lpfnWndProc = proc;
-        k.hInstance = GetModuleHandleW(nullptr);
-        k.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        k.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        k.lpszClassName = klasse;
-        return RegisterClassW(&k) != 0;
-    }();
-    (void)geregistreerd;
 
     // Owned by the main window, so it stays above it; no taskbar button.
-    venster = CreateWindowExW(WS_EX_TOOLWINDOW, klasse, L"", WS_POPUP, 0, 0, 0, 0, hoofd, nullptr,
+    venster = CreateWindowExW(WS_EX_TOOLWINDOW,
+                              vensterklasse<Overprog>(klasse, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))),
+                              L"", WS_POPUP, 0, 0, 0, 0, hoofd, nullptr,
                               GetModuleHandleW(nullptr), this);
     const int dpi = vensterdpi(hoofd);
     const beschrijving::Venster& rijen = beschrijving::overprog;
@@ -61,17 +54,6 @@ void Overprog::centreer()
     RECT buiten;
     GetWindowRect(hoofd, &buiten);
     centreerop(venster, buiten, Eerst::boven);
-}
-
-LRESULT CALLBACK Overprog::proc(HWND venster, UINT bericht, WPARAM w, LPARAM l)
-{
-    if (bericht == WM_NCCREATE)
-        SetWindowLongPtrW(venster, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
-    auto* zelf = reinterpret_cast<Overprog*>(GetWindowLongPtrW(venster, GWLP_USERDATA));
-    if (zelf && zelf->venster == venster)
-        return zelf->behandel(bericht, w, l);
-    return DefWindowProcW(venster, bericht, w, l);
 }
 
 LRESULT Overprog::behandel(UINT bericht, WPARAM w, LPARAM l)

@@ -17,9 +17,11 @@ public:
     // Returns once a click has hidden it.
     void toon();
 
-private:
-    static LRESULT CALLBACK proc(HWND venster, UINT bericht, WPARAM w, LPARAM l);
+    HWND handvat() const { return venster; }
+    // The window's messages.
     LRESULT behandel(UINT bericht, WPARAM w, LPARAM l);
+
+private:
     void centreer();
 
     HWND hoofd;
