@@ -316,6 +316,8 @@ int main(int argc, char** argv) {
             verslag = std::make_unique<Verslag>(padvanutf8(absoluutpad(*verslagnaam)));
         } catch (const Bestandsfout& fout) {
             verslagfout = fout.what();
+        } catch (const Onderbreking&) {
+            // A signal during its open: the loop below ends at once and says so.
         }
     }
 
