@@ -131,6 +131,12 @@ icoon=$(winuit reg query 'HKCU\Software\Microsoft\Installer\Products' /s /v Prod
 
 # PATH is left alone unless asked for.
 [[ "$(regwaarde 'HKCU\Environment' Path)" == 'C:\eigen\map' ]] || fout "Path veranderd zonder PAD=1"
+# Asked for afterwards, on the installed version, and taken back.
+msiexec padlater /i "$pakket" ADDLOCAL=Pad || fout "ADDLOCAL=Pad mislukt (zie $logs/padlater.log)"
+[[ "$(regwaarde 'HKCU\Environment' Path)" == "$winmap\\;C:\\eigen\\map" ]] || fout "Path na ADDLOCAL=Pad: $(regwaarde 'HKCU\Environment' Path)"
+msiexec padterug /i "$pakket" REMOVE=Pad || fout "REMOVE=Pad mislukt (zie $logs/padterug.log)"
+[[ "$(regwaarde 'HKCU\Environment' Path)" == 'C:\eigen\map' ]] || fout "Path na REMOVE=Pad: $(regwaarde 'HKCU\Environment' Path)"
+diff -r "$werk/verwacht" "$map" || fout "ADDLOCAL of REMOVE veranderde de bestanden"
 
 if [[ $bureaublad == ja ]]; then
     # The Start menu: to the program, with the package's icon.
