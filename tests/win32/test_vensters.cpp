@@ -324,6 +324,37 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
     EXPECT_TRUE(p.sluit());
 }
 
+// Closing the window while a run holds it: the run goes on to its end and
+// its closing message, and the program ends after that message.
+TEST(Conversie, SluitenTijdensDeRunWachtOpDeRun)
+{
+    const std::wstring bron = omgeving(L"MAPPING_CONVERSIE");
+    ASSERT_FALSE(bron.empty());
+    Programma p;
+    for (const char* tabelnaam : {"convtabelbv.csv", "convtabelez.csv"})
+        p.schrijf(tabelnaam, lees(bron + L"\\" + breed(tabelnaam)));
+    const std::wstring invoer = p.schrijf("mapping.csv", lees(bron + L"\\mapping.csv"));
+    p.start({invoer});
+    ASSERT_TRUE(p.opgestart());
+    HWND h = p.hoofd();
+    HWND knop = p.besturing(h, beschrijving::hoofdscherm, "converteerknop");
+    HWND Shape1 = p.besturing(h, beschrijving::hoofdscherm, "Shape1");
+    ASSERT_TRUE(wachttot([&] { return IsWindowEnabled(knop) != 0; }, 5000));
+
+    PostMessageW(knop, BM_CLICK, 0, 0);
+    ASSERT_TRUE(wachttot([&] { return IsWindowVisible(Shape1) != 0 || p.dialoog(breed(beschrijving::gereedtitel)); }));
+    // As the close box does it: a request to the window, waiting in its queue.
+    PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND klaar = nullptr;
+    ASSERT_TRUE(wachttot([&] { return (klaar = p.dialoog(breed(beschrijving::gereedtitel))) != nullptr; }, 120000));
+    EXPECT_TRUE(p.loopt());
+    Sleep(300);
+    EXPECT_TRUE(p.loopt()) << "the program ended with its closing message still up";
+    PostMessageW(klaar, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(wachttot([&] { return !p.loopt(); }, 10000)) << "the close request was lost";
+    EXPECT_TRUE(lees(p.map + L"\\mapping OMGEZET.csv") == lees(bron + L"\\mapping OMGEZET.csv"));
+}
+
 // The file dialog ------------------------------------------------------------------
 
 TEST(Dialoog, AnnulerenVeranderdNietsKiezenSchakeltIn)

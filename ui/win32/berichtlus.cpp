@@ -137,6 +137,11 @@ bool gooiinvoerweg(HWND hoofd)
     weg(WM_KEYFIRST, WM_KEYLAST);
     weg(WM_MOUSEFIRST, WM_MOUSELAST);
     weg(WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK);
+    // The close box under a window manager arrives as a posted SC_CLOSE; once
+    // a message box has disabled the window, it would be ignored.
+    while (PeekMessageW(&m, hoofd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE | PM_NOYIELD))
+        if ((m.wParam & 0xFFF0) == SC_CLOSE)
+            sluiten = true;
     return sluiten;
 }
 

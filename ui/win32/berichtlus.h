@@ -24,8 +24,8 @@ void toonmodaal(HWND venster, HWND hoofd);
 // swallowed wherever they land.
 void slikklik(POINT plek, DWORD tijd);
 
-// Mouse and keys that waited in the queue are dropped; true when among them
-// was a request to close `hoofd` (its close box, Alt+F4).
+// Mouse, keys and system commands that waited in the queue are dropped; true
+// when among them was a request to close `hoofd` (its close box, Alt+F4).
 bool gooiinvoerweg(HWND hoofd);
 
 } // namespace berichtlus
