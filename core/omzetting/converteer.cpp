@@ -8,6 +8,7 @@
 #include "tekens.h"
 #include "verslag.h"
 #include "voortgang.h"
+#include "zoekercache.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,31 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Entries offset + 1 .. offset + aantal of the store, each slot checked.
-std::vector<Ingang> kiestabel(const Declaraties& store, int offset, int aantal) {
-    std::vector<Ingang> ingangen;
-    for (int k = 1; k <= aantal; ++k) {
-        const std::size_t slot = static_cast<std::size_t>(offset + k);
-        ingangen.push_back({store.oud.at(slot), store.nieuw.at(slot)});
-    }
-    return ingangen;
-}
-
-// The matcher for the chosen table, built at its first run and kept with the
-// store for later runs, a batch of files or the window's next click, while
-// no slot has been written since (the versions say so in two compares).
-std::shared_ptr<const Tabelzoeker> zoekervoor(Declaraties& store, bool bv, int offset, int aantal) {
-    const std::size_t tabel = bv ? 0 : 1;
-    std::shared_ptr<const Tabelzoeker>& bewaard = store.zoekers[tabel];
-    const std::size_t n = static_cast<std::size_t>(std::max(aantal, 0));
-    const std::pair<std::uint64_t, std::uint64_t> versies{store.oud.versie(), store.nieuw.versie()};
-    if (bewaard && bewaard->ingangen().size() == n && store.zoekerversies[tabel] == versies) return bewaard;
-    bewaard.reset();  // the old one's memory first
-    bewaard = std::make_shared<const Tabelzoeker>(kiestabel(store, offset, aantal));
-    store.zoekerversies[tabel] = versies;
-    return bewaard;
-}
 
 // With no entries every byte is copied: blocks go out as they were read,
 // whatever their lines, and the bar moves where it does line by line.
@@ -110,7 +86,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
     const std::string uitvoernaam = invoernaam == invoer ? uitvoer : uitvoerpad(invoernaam);
 
     try {
-        const std::shared_ptr<const Tabelzoeker> zoeker = zoekervoor(store, bv, offset, store.aantal);
+        const std::shared_ptr<const Tabelzoeker> zoeker = Zoekercache::gedeeld().zoekervoor(store, bv, store.aantal);
         Invoerbestand in(padvanutf8(invoer), invoernaam);
         std::filesystem::path uitpad = padvanutf8(uitvoer);
         const Gezien doel(uitpad);

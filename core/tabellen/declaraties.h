@@ -15,8 +15,6 @@ inline constexpr int16_t offsetez = 1999;     // entry k of the EZ table is slot
 inline constexpr int16_t capaciteitbv = 1999; // slot 2000 belongs to the EZ table
 inline constexpr int16_t capaciteitez = 2001; // slot 4000 is the last one
 
-class Tabelzoeker;
-
 // A new number for each change of any Slots in the process: Slots with the
 // same version hold the same views (never written, they are all empty).
 std::uint64_t nieuweslotversie();
@@ -80,11 +78,6 @@ struct Declaraties {
         oud.zet(slot, houd(std::string(o)));
         nieuw.zet(slot, houd(std::string(n)));
     }
-
-    // The matcher last built for each table (BV, EZ), reused by later runs
-    // while the slots have the versions (old, new texts) they had then.
-    std::array<std::shared_ptr<const Tabelzoeker>, 2> zoekers;
-    std::array<std::pair<std::uint64_t, std::uint64_t>, 2> zoekerversies{};
 };
 
 // The one program-wide store; tests make their own fresh Declaraties instead.

@@ -1,25 +1,15 @@
-// Lines within a stretch of text: finding their ends, counting them, and
-// gathering per line the lowest entry that a search meets in it.
+// Lines within a stretch of text: finding their ends, going through them,
+// counting them. (The lowest entry per line: regelkeuze.h.)
 #pragma once
+
+#include "ingang.h"
+#include "regelkeuze.h"
 
 #include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 #include <vector>
-
-// An entry of a table: two ranges of one table line.
-struct Ingang {
-    std::string_view oud;
-    std::string_view nieuw;
-};
-
-// A line, within a stretch of lines, that an entry rewrites.
-struct Regeltreffer {
-    std::size_t begin;   // offset of the line's first byte in the stretch
-    std::size_t lengte;  // its line feed included
-    int nummer;          // the entry, 1-based
-};
 
 // Just after the first line feed in [p, einde), or einde when there is none.
 inline const char* nalf(const char* p, const char* einde) {
@@ -74,36 +64,3 @@ std::size_t telregels(const char* begin, const char* einde);
 // True when every line in the stretch (the last may lack its line feed) is
 // shorter than `maxstartposities`, so that `bevat` cannot overflow on it.
 bool allekort(std::string_view regels);
-
-// Takes the entries a search meets, by position in the stretch and in
-// increasing order of position, and appends each line met with the lowest
-// of its entries. Finding the lines costs one pass over the stretch in all.
-// A search that ends well calls sluit() for the last line; nothing is
-// appended when it is left otherwise (by an exception, or given up), as
-// appending may run out of memory, which a destructor cannot report.
-class Regelkeuze {
-public:
-    Regelkeuze(std::string_view regels, std::vector<Regeltreffer>& uit) : regels_(regels), uit_(uit) {}
-    Regelkeuze(const Regelkeuze&) = delete;
-    Regelkeuze& operator=(const Regelkeuze&) = delete;
-
-    void meld(std::size_t positie, int nummer) {
-        if (positie >= einde_) begin(positie, nummer);
-        else if (nummer < beste_) beste_ = nummer;
-    }
-    // The lowest entry met so far in the line at `positie`, or 0.
-    int beste(std::size_t positie) const { return positie < einde_ ? beste_ : 0; }
-    // Appends the line now open; nothing after this.
-    void sluit() {
-        if (beste_) uit_.push_back({begin_, einde_ - begin_, beste_});
-        beste_ = 0;
-    }
-
-private:
-    void begin(std::size_t positie, int nummer);
-
-    std::string_view regels_;
-    std::vector<Regeltreffer>& uit_;
-    std::size_t begin_ = 0, einde_ = 0;  // the open line, none while einde_ is 0
-    int beste_ = 0;
-};

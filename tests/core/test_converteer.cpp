@@ -1,6 +1,9 @@
 #include "converteer.h"
 
 #include "laadtabellen.h"
+#include "zoekercache.h"
+#include "vervang.h"
+#include "tabelzoeker.h"
 #include "werkploeg.h"
 
 #include "gevalnaam.h"
@@ -297,6 +300,102 @@ TEST_F(Omzetten, TeLangeRegelStoptDeRun) {
     // Without entries nothing is compared, so the same line converts.
     store->aantalbv = 0;
     EXPECT_EQ(zetom(invoer), invoer);
+}
+
+// How long a line the run holds: with entries, a line that spans blocks
+// stops the run once it reaches 32767 plus the length of entry 1's old text
+// (the ordered loop would overflow on entry 1); one byte less converts.
+// Without entries every byte is copied, whatever the lines.
+TEST(Regelgrens, LangeRegelsOverBlokken) {
+    const std::size_t blok = std::size_t{1} << 20;
+    struct Lang {
+        const char* naam;
+        std::vector<std::pair<std::string, std::string>> tabel;
+        std::string invoer;
+        int foutregel;  // 0: converted
+    };
+    const std::string oud1(40000, 'k');  // the bound, 72767, lies beyond the block the line begins in
+    std::string voor;                    // 10445 short lines, up to near the end of the first block
+    while (voor.size() + 5000 < blok) voor += std::string(98, 'r') + "\r\n";
+    const int n = static_cast<int>(voor.size() / 100);
+    auto regel = [](std::size_t lengte, const std::string& erin) {
+        return std::string(lengte - 2 - erin.size(), 'x') + erin + "\r\n";
+    };
+    std::string nullen(3 * blok + 5, '\0');
+    nullen[blok + 7] = '\n';
+    std::string veela;
+    for (int r = 0; r < 40; ++r) veela += std::string(30000, 'a') + "\r\n";
+    const Lang gevallen[] = {
+        {"nullenzondertabel", {}, nullen, 0},
+        {"nullenmettabel", {{"q", "Q"}}, nullen, 1},
+        {"eenbytevoordegrens", {{oud1, "K"}, {"z", "Z"}}, voor + regel(72766, oud1) + "staart", 0},
+        {"opdegrens", {{oud1, "K"}, {"z", "Z"}}, voor + regel(72767, oud1) + "staart", n + 1},
+        // Entry 1 is not there, so entry 2 overflows at the line's end.
+        {"eenlaterelooptover", {{oud1, "K"}, {"z", "Z"}}, voor + regel(40000, "") + "staart", n + 1},
+        {"grensineenlaatsteregel", {{oud1, "K"}}, voor + std::string(3 * blok, 'x'), n + 1},
+        // A line whose new texts make it 9 MB goes out in blocks as it grows.
+        {"groteuitvoer", {{"a", std::string(300, 'N')}}, voor + std::string(30000, 'a') + "\r\nstaart", 0},
+        // A stretch shared among threads whose parts each grow past what a
+        // part may hold: they are written out in blocks instead.
+        {"veeluitvoerperdeel", {{"a", std::string(20, 'N')}}, veela, 0},
+    };
+    for (const Lang& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        Tijdelijkemap map;
+        auto store = std::make_unique<Declaraties>();
+        for (std::size_t k = 0; k < g.tabel.size(); ++k) store->zet(k + 1, g.tabel[k].first, g.tabel[k].second);
+        store->aantalbv = static_cast<int16_t>(g.tabel.size());
+        std::vector<Ingang> tabel;
+        for (const auto& [o, nw] : g.tabel) tabel.push_back({o, nw});
+        Opnamescherm scherm;
+        scherm.pad = (map / "mapping.csv").string();
+        schrijfbestand(scherm.pad, g.invoer);
+        if (g.foutregel) {
+            try {
+                converteer(scherm, *store);
+                ADD_FAILURE() << "geen fout";
+            } catch (const Conversiefout& f) {
+                EXPECT_NE(std::string(f.what()).find("Regel " + std::to_string(g.foutregel) + " van"), std::string::npos)
+                    << f.what();
+            }
+            EXPECT_FALSE(std::filesystem::exists(uitvoerpad(scherm.pad)));
+            continue;
+        }
+        converteer(scherm, *store);
+        // What the ordered loop makes of it, line by line.
+        std::string verwacht;
+        for (std::size_t a = 0; a < g.invoer.size();) {
+            const std::size_t lf = g.invoer.find('\n', a);
+            const std::size_t e = lf == std::string::npos ? g.invoer.size() : lf + 1;
+            const std::string_view r(g.invoer.data() + a, e - a);
+            const int k = tabel.empty() ? 0 : eerstetreffer(tabel, r);
+            if (k > 0) vervangzondercase(r, tabel[static_cast<std::size_t>(k - 1)].oud, tabel[static_cast<std::size_t>(k - 1)].nieuw, verwacht);
+            else verwacht += r;
+            a = e;
+        }
+        EXPECT_TRUE(leesbestand(uitvoerpad(scherm.pad)) == verwacht);
+    }
+}
+
+// The matcher is built at the first run with a table and kept for the next,
+// until a slot views other bytes.
+TEST(Regelgrens, ZoekerEenKeerGebouwd) {
+    Tijdelijkemap map;
+    auto store = std::make_unique<Declaraties>();
+    store->zet(1, "kas", "Kasmiddelen");
+    store->aantalbv = 1;
+    Opnamescherm scherm;
+    scherm.pad = (map / "mapping.csv").string();
+    schrijfbestand(scherm.pad, "1000 kas\r\n");
+    converteer(scherm, *store);
+    const auto eerste = Zoekercache::gedeeld().bewaard(0);
+    ASSERT_TRUE(eerste);
+    converteer(scherm, *store);
+    EXPECT_EQ(Zoekercache::gedeeld().bewaard(0), eerste);
+    store->zet(1, "1000", "B1000");
+    converteer(scherm, *store);
+    EXPECT_NE(Zoekercache::gedeeld().bewaard(0), eerste);
+    EXPECT_EQ(leesbestand(uitvoerpad(scherm.pad)), "B1000 kas\r\n");
 }
 
 }  // namespace
