@@ -154,6 +154,9 @@ if [[ $bureaublad == ja ]]; then
     [[ "$(regwaarde "$klassen\\Applications\\mappingomzetter.exe\\shell\\open\\command" '')" == "$commando" ]] ||
         fout "Applications\\mappingomzetter.exe\\shell\\open\\command is niet $commando"
     [[ "$(regwaarde "$klassen\\Mappingomzetter.csv\\shell\\open\\command" '')" == "$commando" ]] || fout "ProgID Mappingomzetter.csv opent niet"
+    for sleutel in "$klassen\\Applications\\mappingomzetter.exe" "$klassen\\Mappingomzetter.csv\\shell\\open"; do
+        [[ "$(regwaarde "$sleutel" FriendlyAppName)" == Mappingomzetter ]] || fout "$sleutel noemt het programma niet"
+    done
     regwaarde "$klassen\\.csv\\OpenWithProgids" Mappingomzetter.csv >/dev/null || fout ".csv\\OpenWithProgids noemt Mappingomzetter.csv niet"
     regsleutel "$klassen\\.csv\\OpenWithList\\mappingomzetter.exe" || fout ".csv\\OpenWithList\\mappingomzetter.exe ontbreekt"
 else
