@@ -35,6 +35,7 @@ eigenschap() { rijen Property | awk -F'\t' -v n="$1" '$1 == n { print $2 }'; }
 woorden=$(sed -n 's/^Source: \([0-9]*\).*/\1/p' "$werk/suminfo")
 [[ -n "$woorden" ]] && (((woorden & 10) == 10)) || fout "samenvatting zegt niet 'gecomprimeerd, zonder beheerder' (Source: ${woorden:-?})"
 
+grep -qx 'Template: x64;1043' "$werk/suminfo" || fout "samenvatting zegt niet 64-bit en Nederlands"
 [[ "$(eigenschap ProductVersion)" == "$versie" ]] || fout "ProductVersion is '$(eigenschap ProductVersion)', niet $versie"
 [[ "$(eigenschap ProductName)" == Mappingomzetter ]] || fout "ProductName ontbreekt"
 [[ -n "$(eigenschap Manufacturer)" ]] || fout "Manufacturer ontbreekt"

@@ -71,6 +71,7 @@ fi
 #   (MigrateFeatureStates would keep it too, but wine does not migrate).
 #   First rather than last: wine takes an entry at the end out without its
 #   separator, and an upgrade would then leave one ';' more each time.
+# - the summary's language: Dutch, as the package's texts (wixl writes 1033).
 upgradecode=$(msiinfo export "$pakket" Property | awk -F'\t' '$1 == "UpgradeCode" { print toupper($2) }' | tr -d '\r')
 [[ -n "$upgradecode" ]] || fout "geen UpgradeCode in het pakket"
 msibuild "$pakket" \
@@ -83,6 +84,7 @@ msibuild "$pakket" \
     -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)" \
     -q "CREATE TABLE \`Condition\` (\`Feature_\` CHAR(38) NOT NULL, \`Level\` SHORT NOT NULL, \`Condition\` CHAR(255) PRIMARY KEY \`Feature_\`, \`Level\`)" \
     -q "INSERT INTO \`Condition\` (\`Feature_\`, \`Level\`, \`Condition\`) VALUES ('Pad', 1, 'PAD=\"1\" OR PADEERDER=\"1\"')" \
+    -s "Mappingomzetter $versie" Mappingomzetter "x64;1043" \
     >"$werk/msibuild.log" 2>&1 || { cat "$werk/msibuild.log" >&2; fout "msibuild kon het pakket niet afmaken"; }
 
 "$hier/controleermsi.sh" "$pakket" "$inhoud" "$versie" "$bureaublad" || fout "het pakket is afgekeurd; $uit is niet geschreven"
