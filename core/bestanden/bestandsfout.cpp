@@ -155,4 +155,17 @@ std::string aangehaald(std::string_view naam) {
     return s;
 }
 
+std::string kannietworden(std::string_view onderwerp, std::string_view naam, std::string_view wat,
+                          std::string_view reden) {
+    std::string s(onderwerp);
+    s += ' ';
+    s += naam;
+    s += " kan niet worden ";
+    s += wat;
+    s += ": ";
+    s += reden;
+    s += '.';
+    return s;
+}
+
 std::string getoond(const fs::path& pad) { return aangehaald(systeem::utf8vanpad(pad)); }

@@ -33,3 +33,9 @@ std::string toonbaar(std::string_view naam);
 // A path as messages show it: toonbaar(), in double quotes; the one spelling.
 std::string aangehaald(std::string_view utf8);
 std::string getoond(const std::filesystem::path& pad);
+
+// The shape of most file messages: `onderwerp` ("Het bestand", "De
+// conversietabel"), the name as getoond() or aangehaald() shows it, then
+// " kan niet worden <wat>: <reden>.".
+std::string kannietworden(std::string_view onderwerp, std::string_view naam, std::string_view wat,
+                          std::string_view reden);

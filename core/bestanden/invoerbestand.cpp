@@ -21,8 +21,7 @@ Invoerbestand::Invoerbestand(fs::path pad, std::string naam)
         f_ = systeem::openinvoer(pad, info_);
     } while (!f_ && onderbroken(errno));
     if (!f_)
-        throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden geopend: " +
-                           foutreden(errno ? errno : EIO) + ".");
+        throw Bestandsfout(kannietworden("Het bestand", aangehaald(naam_), "geopend", foutreden(errno ? errno : EIO)));
     std::setvbuf(f_, nullptr, _IONBF, 0);
     lengte_ = info_.lengte;
 }
@@ -44,8 +43,7 @@ std::size_t Invoerbestand::lees(char* doel, std::size_t grootte) {
         std::clearerr(f_);
         if (n > 0 && fout == EINTR) break;
         if (!onderbroken(fout))
-            throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden gelezen: " +
-                               foutreden(fout) + ".");
+            throw Bestandsfout(kannietworden("Het bestand", aangehaald(naam_), "gelezen", foutreden(fout)));
     }
     eind_ = std::feof(f_) != 0;
     return n;

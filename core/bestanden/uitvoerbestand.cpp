@@ -53,8 +53,7 @@ Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, std::optio
     : pad_(std::move(pad)), map_(pad_.parent_path()), naam_(naam.empty() ? systeem::utf8vanpad(pad_) : std::move(naam)),
       toonmap_(systeem::padvanutf8(naam_).parent_path()), invoerrechten_(invoerrechten & fs::perms::all), groep_(groep) {
     if (nu.ismap())
-        throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden geschreven: " +
-                           foutreden(EISDIR) + ".");
+        throw Bestandsfout(kannietworden("Het bestand", aangehaald(naam_), "geschreven", foutreden(EISDIR)));
     if (map_.empty()) map_ = ".";
     if (toonmap_.empty()) toonmap_ = ".";
     const fs::path& map = map_;
@@ -63,9 +62,9 @@ Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, std::optio
     const std::size_t naamlengte = pad_.native().size() - (pad_.native().rfind('/') + 1);  // of filename()
     const long maxnaam = systeem::naamgrens(map);
     if (maxnaam > 0 && naamlengte > static_cast<std::size_t>(maxnaam))
-        throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden aangemaakt: " +
-                           foutreden(ENAMETOOLONG) + " (" + std::to_string(naamlengte) +
-                           " bytes; deze map staat er " + std::to_string(maxnaam) + " toe).");
+        throw Bestandsfout(kannietworden("Het bestand", aangehaald(naam_), "aangemaakt",
+                                         foutreden(ENAMETOOLONG) + " (" + std::to_string(naamlengte) +
+                                             " bytes; deze map staat er " + std::to_string(maxnaam) + " toe)"));
     // A name of our own beside the output, so the final move stays within one
     // folder and thus one file system.
     for (int poging = 0; poging < 100 && !f_; ++poging) {
@@ -77,13 +76,12 @@ Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, std::optio
         } else if (onderbroken(errno)) {
             --poging;
         } else if (errno != EEXIST) {
-            throw Bestandsfout("Het bestand " + aangehaald(naam_) + " kan niet worden aangemaakt: " +
-                               foutreden(errno ? errno : EIO) + ".");
+            throw Bestandsfout(
+                kannietworden("Het bestand", aangehaald(naam_), "aangemaakt", foutreden(errno ? errno : EIO)));
         }
     }
     if (!f_)
-        throw Bestandsfout("Het bestand " + aangehaald(naam_) +
-                           " kan niet worden aangemaakt: geen vrije tijdelijke naam.");
+        throw Bestandsfout(kannietworden("Het bestand", aangehaald(naam_), "aangemaakt", "geen vrije tijdelijke naam"));
     gemeld_ = systeem::meldtijdelijk(tijdelijk_);
     std::setvbuf(f_, nullptr, _IONBF, 0);
     // No destructor runs for a constructor that throws.
@@ -124,8 +122,7 @@ void Uitvoerbestand::vergeet() noexcept {
 }
 
 void Uitvoerbestand::gooi(const char* wat, int fout) {
-    std::string tekst = "Het bestand " + aangehaald(naam_) + " kan niet worden " + wat + ": " +
-                        foutreden(fout ? fout : EIO) + ".";
+    std::string tekst = kannietworden("Het bestand", aangehaald(naam_), wat, foutreden(fout ? fout : EIO));
     const std::string rest = ruimop();
     tekst += rest.empty() ? " Er is niets veranderd." : " Het bestand zelf is niet veranderd, maar " + rest + ".";
     throw Bestandsfout(tekst);

@@ -9,17 +9,19 @@ std::string telangmelding(std::uint64_t regel, const std::string& invoer, std::s
 }
 
 std::string leesfoutmelding(const std::string& invoer, const char* reden) {
-    return "Het bestand " + aangehaald(invoer) + " kan niet worden gelezen: " + reden + ". Er is niets geschreven.";
+    return kannietworden("Het bestand", aangehaald(invoer), "gelezen", reden) + " Er is niets geschreven.";
 }
 
 std::string geheugenmelding(const std::string& invoer) {
-    return "Het bestand " + aangehaald(invoer) +
-           " kan niet worden omgezet: er is niet genoeg geheugen vrij. Er is niets geschreven.";
+    return kannietworden("Het bestand", aangehaald(invoer), "omgezet", "er is niet genoeg geheugen vrij") +
+           " Er is niets geschreven.";
 }
 
 std::string zelfdebestandmelding(const std::string& invoer, const std::string& uitvoer) {
-    return "Het bestand " + aangehaald(invoer) + " kan niet worden omgezet: de kopie " + aangehaald(uitvoer) +
-           " is hetzelfde bestand, en het mappingbestand wordt nooit veranderd. Er is niets veranderd.";
+    return kannietworden("Het bestand", aangehaald(invoer), "omgezet",
+                         "de kopie " + aangehaald(uitvoer) +
+                             " is hetzelfde bestand, en het mappingbestand wordt nooit veranderd") +
+           " Er is niets veranderd.";
 }
 
 std::string metrest(const std::string& melding, const std::string& rest) {

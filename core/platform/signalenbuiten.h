@@ -10,14 +10,17 @@
 // outside, so that the threads it starts meanwhile inherit that: a signal's
 // handler then runs on the thread that began the work, which the handlers
 // count on. Signals of a fault (a bad address, say) stay as they are: they
-// belong to the thread that causes them.
+// belong to the thread that causes them, unless `ookfouten`: then every
+// signal waits, for a few steps that none may cut in two (a name that a
+// handler reads).
 #ifndef _WIN32
 class Signalenbuiten {
 public:
-    Signalenbuiten() {
+    explicit Signalenbuiten(bool ookfouten = false) noexcept {
         sigset_t alle;
         sigfillset(&alle);
-        for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&alle, s);
+        if (!ookfouten)
+            for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&alle, s);
         pthread_sigmask(SIG_BLOCK, &alle, &oud_);
     }
     ~Signalenbuiten() { pthread_sigmask(SIG_SETMASK, &oud_, nullptr); }
@@ -30,5 +33,7 @@ private:
 #else
 // Windows has no signals to steer: its console handler runs on a thread of
 // its own anyway.
-struct Signalenbuiten {};
+struct Signalenbuiten {
+    explicit Signalenbuiten(bool = false) noexcept {}
+};
 #endif

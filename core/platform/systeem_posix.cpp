@@ -1,5 +1,7 @@
 #include "systeem.h"
 
+#include "signalenbuiten.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -172,23 +174,8 @@ Tijdelijkeplaats tijdelijkeplaatsen[2];
 static_assert(std::atomic<char>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free &&
               std::atomic<unsigned>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-class Zondersignalen {
-public:
-    Zondersignalen() noexcept {
-        sigset_t alle;
-        sigfillset(&alle);
-        pthread_sigmask(SIG_BLOCK, &alle, &oud_);
-    }
-    ~Zondersignalen() { pthread_sigmask(SIG_SETMASK, &oud_, nullptr); }
-    Zondersignalen(const Zondersignalen&) = delete;
-    Zondersignalen& operator=(const Zondersignalen&) = delete;
-
-private:
-    sigset_t oud_;
-};
-
 void zet(Tijdelijkeplaats& plaats, const char* pad, std::size_t lengte) noexcept {
-    const Zondersignalen stil;
+    const Signalenbuiten stil(true);
     const unsigned versie = plaats.versie.load(std::memory_order_relaxed);
     plaats.versie.store(versie + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);

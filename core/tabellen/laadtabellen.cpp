@@ -61,8 +61,7 @@ Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
         const std::size_t n = std::fread(blok.data(), 1, blok.size(), f.get());
         if (std::ferror(f.get())) {
             const int fout = errno ? errno : EIO;
-            throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
-                               foutreden(fout) + ".");
+            throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(fout)));
         }
         if (n == 0) break;
         std::size_t begin = 0;

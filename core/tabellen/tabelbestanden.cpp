@@ -12,11 +12,9 @@ std::FILE* opentabelbestand(const fs::path& pad) {
     std::error_code ec;
     const fs::file_status st = fs::status(pad, ec);
     if (fs::is_directory(st))
-        throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
-                           foutreden(EISDIR) + ".");
+        throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(EISDIR)));
     if (fs::exists(st) && !fs::is_regular_file(st))
-        throw Bestandsfout("De conversietabel " + getoond(pad) +
-                           " kan niet worden gelezen: het is geen gewoon bestand.");
+        throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", "het is geen gewoon bestand"));
     errno = 0;
     std::FILE* f = openbestand(pad, systeem::Modus::lezen);
     if (!f && errno == ENOENT) {
@@ -38,11 +36,10 @@ std::FILE* opentabelbestand(const fs::path& pad) {
         errno = 0;
         f = openbestand(pad, systeem::Modus::lezen);
         if (!f)
-            throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
-                               foutreden(errno ? errno : EIO) + ".");
+            throw Bestandsfout(
+                kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(errno ? errno : EIO)));
     } else if (!f) {
-        throw Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " +
-                           foutreden(errno ? errno : EIO) + ".");
+        throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(errno ? errno : EIO)));
     }
     std::setvbuf(f, nullptr, _IONBF, 0);
     return f;

@@ -216,7 +216,7 @@ std::optional<std::string> leestabelbestand(const std::filesystem::path& pad) {
     const std::filesystem::file_status st = std::filesystem::status(pad, ec);
     if (!std::filesystem::exists(st) && (!ec || ec == std::errc::no_such_file_or_directory)) return std::nullopt;
     auto fout = [&](const std::string& reden) {
-        return Bestandsfout("De conversietabel " + getoond(pad) + " kan niet worden gelezen: " + reden + ".");
+        return Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", reden));
     };
     if (ec) throw fout(foutreden(ec.value()));
     if (std::filesystem::is_directory(st)) throw fout(foutreden(EISDIR));
