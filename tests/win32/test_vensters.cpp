@@ -226,6 +226,8 @@ TEST_P(Geometrie, ElkeBesturingZoalsBeschreven)
     ASSERT_TRUE(p.opgestart());
     HWND h = p.hoofd();
     vergelijkbesturing(p, h, beschrijving::hoofdscherm, dpi);
+    // Its pixels are its own at every dpi, not scaled up by the system.
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(h)), DPI_AWARENESS_PER_MONITOR_AWARE);
 
     p.kies(Menuactie::over);
     HWND over = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/win32/tekst.h"
 #include "ui/win32/vensterklasse.h"
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -17,6 +18,14 @@ namespace {
 constexpr wchar_t klasse[] = L"MappingLaadconv";
 constexpr UINT laadbericht = WM_APP + 1;
 constexpr UINT_PTR Timer1 = 1;
+
+double millisecondensinds(const LARGE_INTEGER& toen)
+{
+    LARGE_INTEGER nu, frequentie;
+    QueryPerformanceCounter(&nu);
+    QueryPerformanceFrequency(&frequentie);
+    return static_cast<double>(nu.QuadPart - toen.QuadPart) * 1000.0 / static_cast<double>(frequentie.QuadPart);
+}
 
 } // namespace
 
@@ -82,10 +91,11 @@ LRESULT Laadconv::behandel(UINT bericht, WPARAM w, LPARAM l)
             return 0;
         }
         if (w == Timer1) {
-            // A timer may tick a little early: the wait is the full 3000 ms.
-            const ULONGLONG verstreken = GetTickCount64() - geladenop;
+            // A timer may tick a little early: the wait is the full 3000 ms,
+            // measured finer than the tick count's 16 ms.
+            const double verstreken = millisecondensinds(geladenop);
             if (verstreken < beschrijving::splashms) {
-                SetTimer(venster, Timer1, static_cast<UINT>(beschrijving::splashms - verstreken), nullptr);
+                SetTimer(venster, Timer1, static_cast<UINT>(std::ceil(beschrijving::splashms - verstreken)), nullptr);
                 return 0;
             }
             KillTimer(venster, Timer1);
@@ -116,6 +126,6 @@ void Laadconv::laden()
         meldingen.push_back(std::string(beschrijving::tabellenonleesbaar));
     }
     // The 3000 ms run from the end of the loading.
-    geladenop = GetTickCount64();
+    QueryPerformanceCounter(&geladenop);
     SetTimer(venster, Timer1, beschrijving::splashms, nullptr);
 }

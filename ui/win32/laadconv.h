@@ -38,5 +38,5 @@ private:
     std::unique_ptr<Besturingen> besturing;
     std::vector<std::string> meldingen;
     bool ladengepland = false;
-    ULONGLONG geladenop = 0;
+    LARGE_INTEGER geladenop{};
 };
