@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -47,6 +48,7 @@ private slots:
     void focusEnTab();
     void enterOpDeKnop_data();
     void enterOpDeKnop();
+    void vastgehoudenEnter();
 
     void bestandskeuze();
     void ctrlOZonderMenu();
@@ -392,6 +394,50 @@ void TestHoofdscherm::enterOpDeKnop()
     } else {
         QVERIFY(dialogen.meldingen.empty());
     }
+}
+
+void TestHoofdscherm::vastgehoudenEnter()
+{
+    Tijdelijkemap map;
+    schrijftabel(map / "convtabelbv.csv", {{"OS.KAS", "NW.1000.00"}});
+    schrijfbestand(map / "invoer.csv", "1000;Kas;OS.KAS\r\n");
+    Nepdialogen dialogen;
+    Venster v(map.pad());
+    QVERIFY(v.opstartenactief());
+    dialogen.antwoorden.push_back(QString::fromStdString((map / "invoer.csv").string()));
+    kind<QAction>(v.scherm.get(), "open")->trigger();
+    auto* knop = v.besturing<QPushButton>("converteerknop");
+    knop->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(knop));
+
+    // A held Enter as X sends it: the press, then after the repeat delay a
+    // release and a press at one and the same time for every repeat. The
+    // toolkit marks such a pair as a repeat only when it finds the press
+    // already queued behind the release, so on a busy or unlucky moment it
+    // comes unmarked. Then the real release, and a new press.
+    struct Toets {
+        QEvent::Type soort;
+        ulong tijd;
+        bool herhaling; // as the toolkit marked it
+    };
+    const Toets reeks[] = {
+        {QEvent::KeyPress, 1000, false},
+        {QEvent::KeyRelease, 1660, true},  {QEvent::KeyPress, 1660, true},
+        {QEvent::KeyRelease, 1700, false}, {QEvent::KeyPress, 1700, false},
+        {QEvent::KeyRelease, 1740, false}, {QEvent::KeyPress, 1740, false},
+        {QEvent::KeyRelease, 1790, false},
+        {QEvent::KeyPress, 2400, false},
+        {QEvent::KeyRelease, 2480, false},
+    };
+    std::vector<std::size_t> runs; // the number of runs after each event
+    for (const Toets& t : reeks) {
+        QKeyEvent toets(t.soort, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), t.herhaling);
+        toets.setTimestamp(t.tijd);
+        QCoreApplication::sendEvent(v.scherm->windowHandle(), &toets);
+        runs.push_back(dialogen.meldingen.size());
+    }
+    // One run for the held key, one for the new press.
+    QCOMPARE(runs, (std::vector<std::size_t>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
 }
 
 void TestHoofdscherm::bestandskeuze()

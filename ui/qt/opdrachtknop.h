@@ -1,5 +1,5 @@
 // A command button as on Windows: Enter and the keypad's Enter press it when
-// it has the focus, as Space does.
+// it has the focus, as Space does; a held key presses it once.
 #pragma once
 
 #include <QPushButton>
@@ -10,4 +10,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* gebeurtenis) override;
+    void keyReleaseEvent(QKeyEvent* gebeurtenis) override;
+
+private:
+    // The window system's time of the last release of Enter that no press has
+    // followed yet; 0 when there is none, or it came without a time.
+    quint64 enterlos = 0;
 };
