@@ -15,6 +15,10 @@
 
 namespace {
 
+// Buffers kept for reuse: enough for every part of two stretches, so that
+// no part grows a buffer of its own from nothing.
+constexpr std::size_t bewaard = 20;
+
 constexpr std::string_view kop = "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n";
 
 // A text field cut to verslagtekens characters and then followed by the
@@ -49,52 +53,64 @@ void getal(std::uint64_t n, std::string& uit) {
     uit.append(tekens, r.ptr);
 }
 
-// Whether a field must stand in quotes: it holds ";", a quote, CR or LF.
-bool moetaanhalen(std::string_view t) {
+// Copies `t` to `o` with each quote doubled; returns the end, and tells in
+// `aanhalen` whether the field must stand in quotes: it holds ";", a quote,
+// CR or LF. One pass, as a row's line is the bulk of the report. May write
+// up to 16 bytes past that end.
+char* verdubbelaanhalingstekens(std::string_view t, char* o, bool& aanhalen) {
     const char* p = t.data();
     const char* e = p + t.size();
 #ifdef __SSE2__
-    __m128i of = _mm_setzero_si128();
-    for (; e - p >= 16; p += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        of = _mm_or_si128(of, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(';')),
-                                                        _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
-                                           _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
-                                                        _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
-    }
-    if (_mm_movemask_epi8(of)) return true;
-#endif
-    for (; p < e; ++p)
-        if (*p == ';' || *p == '"' || *p == '\r' || *p == '\n') return true;
-    return false;
-}
-
-// Copies `t` to `o` with each quote doubled; returns the end. May write up
-// to 16 bytes past that end.
-char* verdubbelaanhalingstekens(std::string_view t, char* o) {
-    const char* p = t.data();
-    const char* e = p + t.size();
-#ifdef __SSE2__
-    // Sixteen bytes at a time, and once more from just past each quote.
-    while (e - p >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Sixteen bytes at a time; after each quote in them the rest of the
+    // sixteen goes one further, from a copy, so that nothing is read past
+    // the text.
+    alignas(16) char stuk[32] = {};
+    __m128i bijzonder = _mm_setzero_si128();
+    for (;;) {
+        std::size_t r = 16;
+        __m128i x;
+        if (e - p >= 16) {
+            x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        } else {
+            r = static_cast<std::size_t>(e - p);
+            if (r == 0) break;
+            std::memset(stuk, 0, 16);
+            std::memcpy(stuk, p, r);
+            x = _mm_load_si128(reinterpret_cast<const __m128i*>(stuk));
+        }
+        const __m128i q = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
+        bijzonder = _mm_or_si128(bijzonder, _mm_or_si128(_mm_or_si128(q, _mm_cmpeq_epi8(x, _mm_set1_epi8(';'))),
+                                                         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
+                                                                      _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
-        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(q));
         if (m == 0) {
-            p += 16;
-            o += 16;
+            p += r;
+            o += r;
             continue;
         }
-        const unsigned k = static_cast<unsigned>(__builtin_ctz(m)) + 1;
-        p += k;
-        o += k;
-        *o++ = '"';
+        _mm_store_si128(reinterpret_cast<__m128i*>(stuk), x);
+        std::size_t d = 0;  // the chunk's bytes before d are in place, byte d goes to o
+        do {
+            const auto i = static_cast<std::size_t>(__builtin_ctz(m));
+            m &= m - 1;
+            o += i + 1 - d;
+            d = i + 1;
+            *o++ = '"';
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_loadu_si128(reinterpret_cast<const __m128i*>(stuk + d)));
+        } while (m);
+        o += r - d;
+        p += r;
     }
-#endif
+    aanhalen = _mm_movemask_epi8(bijzonder) != 0;
+#else
+    aanhalen = false;
     for (; p < e; ++p) {
         *o++ = *p;
         if (*p == '"') *o++ = '"';
+        aanhalen = aanhalen || *p == ';' || *p == '"' || *p == '\r' || *p == '\n';
     }
+#endif
     return o;
 }
 
@@ -124,6 +140,7 @@ Verslagrijen::Verslagrijen(std::string_view invoer, const std::vector<Ingang>& i
         veld(ingangen[k].nieuw, i);
         i += ';';
         begin_.push_back(i.size());
+        grootsteingang_ = std::max(grootsteingang_, begin_[k + 1] - begin_[k]);
     }
 }
 
@@ -133,9 +150,13 @@ void Verslagrijen::markeer(int nummer) const {
     if (!g.load(std::memory_order_relaxed)) g.store(true, std::memory_order_relaxed);
 }
 
-void Verslagrijen::rij(std::uint64_t regel, std::string_view tekst, int nummer, std::string& uit) const {
-    // Written in place, within a bound made once: a row has many short
-    // pieces, and a line of a mapping file many quotes.
+std::size_t Verslagrijen::ruimte(std::size_t n) const {
+    return bestand_.size() + 20 + grootsteingang_ + 2 * std::min(n, verslagtekens) + 5 + 16;
+}
+
+char* Verslagrijen::schrijfrij(char* o, std::uint64_t regel, std::string_view tekst, int nummer) const {
+    // Written in place, within the bound ruimte() gives: a row has many
+    // short pieces, and a line of a mapping file many quotes.
     const auto k = static_cast<std::size_t>(nummer);
     const std::string_view ingang = nummer > 0 ? std::string_view(ingangen_).substr(begin_[k - 1], begin_[k] - begin_[k - 1])
                                                : std::string_view(";;;;");
@@ -143,30 +164,52 @@ void Verslagrijen::rij(std::uint64_t regel, std::string_view tekst, int nummer, 
     tekst = zonderregeleinde(tekst);
     const bool afgekapt = tekst.size() > verslagtekens;
     if (afgekapt) tekst = tekst.substr(0, verslagtekens);
-    const std::size_t begin = uit.size();
-    uit.resize(begin + bestand_.size() + 20 + ingang.size() + 2 * tekst.size() + 5 + 16);
-    char* o = uit.data() + begin;
     std::memcpy(o, bestand_.data(), bestand_.size());
     o += bestand_.size();
     o = std::to_chars(o, o + 20, regel).ptr;
     std::memcpy(o, ingang.data(), ingang.size());
     o += ingang.size();
-    const bool aanhalen = moetaanhalen(tekst);
-    if (aanhalen) *o++ = '"';
-    o = verdubbelaanhalingstekens(tekst, o);
+    // The opening quote on the chance that the field needs it, as lines of
+    // a mapping file mostly do; taken back when it does not.
+    *o = '"';
+    bool aanhalen = false;
+    char* na = verdubbelaanhalingstekens(tekst, o + 1, aanhalen);
+    if (aanhalen) {
+        o = na;
+    } else {
+        std::memmove(o, o + 1, static_cast<std::size_t>(na - o - 1));
+        o = na - 1;
+    }
     if (afgekapt) *o++ = '\x85';
     if (aanhalen) *o++ = '"';
     *o++ = '\r';
     *o++ = '\n';
+    return o;
+}
+
+void Verslagrijen::rij(std::uint64_t regel, std::string_view tekst, int nummer, std::string& uit) const {
+    const std::size_t begin = uit.size();
+    uit.resize(begin + ruimte(tekst.size()));
+    const char* o = schrijfrij(uit.data() + begin, regel, tekst, nummer);
     uit.resize(static_cast<std::size_t>(o - uit.data()));
 }
 
 bool Verslagrijen::rijen(std::string_view regels, const std::vector<Regeltreffer>& treffers, Stand& stand,
                          std::string& uit, std::size_t grens) const {
+    // Room for many rows at a time, taken back at the end: not a resize
+    // per row.
+    constexpr std::size_t stap = std::size_t{64} << 10;
+    const std::size_t rijmax = ruimte(verslagtekens);
     const char* begin = regels.data();
     const std::size_t n = regels.size();
+    std::size_t lengte = uit.size();
+    bool klaar = true;
     while (stand.positie < n) {
-        if (uit.size() >= grens) return false;
+        if (lengte >= grens) {
+            klaar = false;
+            break;
+        }
+        if (uit.size() - lengte < rijmax) uit.resize(lengte + std::max(rijmax, stap));
         const std::size_t p = stand.positie;
         int nummer = 0;
         std::size_t e;
@@ -178,10 +221,12 @@ bool Verslagrijen::rijen(std::string_view regels, const std::vector<Regeltreffer
             const void* lf = std::memchr(begin + p, '\n', n - p);
             e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1 : n;
         }
-        rij(++stand.regel, std::string_view(begin + p, e - p), nummer, uit);
+        const char* o = schrijfrij(uit.data() + lengte, ++stand.regel, std::string_view(begin + p, e - p), nummer);
+        lengte = static_cast<std::size_t>(o - uit.data());
         stand.positie = e;
     }
-    return true;
+    uit.resize(lengte);
+    return klaar;
 }
 
 Verslag::Verslag(const std::filesystem::path& pad)
@@ -190,7 +235,7 @@ Verslag::Verslag(const std::filesystem::path& pad)
     uit_.schrijf(kop.data(), kop.size());
     lengte_ = kop.size();
     map_ = pad.parent_path().lexically_normal();
-    vrij_.reserve(4);  // never grown on the writing thread
+    vrij_.reserve(bewaard);  // never grown on the writing thread
     try {
         [[maybe_unused]] const Signalenbuiten zonder{};
         draad_ = std::thread([this] { schrijver(); });
@@ -235,7 +280,7 @@ void Verslag::schrijver() {
         l.lock();
         bezig_ = false;
         wachtend_ -= n;
-        if (vrij_.size() < 4) vrij_.push_back(std::move(rijen));
+        if (vrij_.size() < bewaard) vrij_.push_back(std::move(rijen));
         minder_.notify_all();
     }
 }

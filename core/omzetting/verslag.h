@@ -58,12 +58,17 @@ public:
 
 private:
     void markeer(int nummer) const;
+    // The bytes a row of a line of `n` bytes may take, and 16 to spare.
+    std::size_t ruimte(std::size_t n) const;
+    // Writes the row at `o`, which has ruimte() bytes; returns its end.
+    char* schrijfrij(char* o, std::uint64_t regel, std::string_view tekst, int nummer) const;
 
     std::string bestand_;               // the first field and its ";"
     // Per entry k: ";table line;old;new;" at [begin_[k - 1], begin_[k]) of
     // one text, so that a row's lookup stays within a small part of memory.
     std::string ingangen_;
     std::vector<std::size_t> begin_;
+    std::size_t grootsteingang_ = 4;  // the longest of those, ";;;;" at least
     std::unique_ptr<std::atomic<bool>[]> gebruikt_;
 };
 
