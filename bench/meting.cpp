@@ -36,6 +36,8 @@ Meting voeruit(const std::vector<std::string>& argv, const fs::path& uit, const 
     wait4(kind, &status, 0, &ru);
     Meting m;
     m.seconden = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    m.cpuseconden = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                    static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     m.piekkb = ru.ru_maxrss;
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return m;
@@ -46,6 +48,8 @@ Meting mediaan(std::vector<Meting> v) {
     std::sort(v.begin(), v.end(), [](const Meting& a, const Meting& b) { return a.seconden < b.seconden; });
     Meting m = v[v.size() / 2];
     for (const Meting& x : v) m.piekkb = std::max(m.piekkb, x.piekkb);
+    std::sort(v.begin(), v.end(), [](const Meting& a, const Meting& b) { return a.cpuseconden < b.cpuseconden; });
+    m.cpuseconden = v[v.size() / 2].cpuseconden;
     return m;
 }
 

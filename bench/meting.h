@@ -9,6 +9,7 @@
 
 struct Meting {
     double seconden = 0;
+    double cpuseconden = 0;  // user + system time of the child and its threads
     long piekkb = 0;
     int status = 0;
 };
@@ -17,7 +18,8 @@ struct Meting {
 Meting voeruit(const std::vector<std::string>& argv, const std::filesystem::path& uit = "/dev/null",
                const std::vector<std::string>& omgeving = {});
 
-// The round of median time, with the highest peak of all rounds.
+// The round of median time, with the median CPU time and the highest peak
+// of all rounds.
 Meting mediaan(std::vector<Meting> v);
 
 template <typename F>

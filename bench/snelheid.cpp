@@ -208,6 +208,7 @@ struct Uitslag {
     Meting tiende;         // (a): omzetten on a tenth of the file, for memory
     Meting zonder, met;    // (a), (c): without and with --verslag, round by round
     double verslagmb = 0;  // the report's size
+    std::string verslagbelasting;  // the load before and after those rounds
     Meting controle;       // (a), (h): --controleer on the table in both files
 };
 
@@ -272,10 +273,12 @@ Uitslag meetwerklast(const Opties& o, const Werkmap& werk, char letter) {
         std::fprintf(stderr, "(%c) omzetten zonder en met --verslag, %d rondes ...\n", letter, o.rondes);
         const fs::path verslag = map / "verslag.csv";
         std::vector<Meting> zonder, met;
+        u.verslagbelasting = belasting();
         for (int r = 0; r < o.rondes; ++r) {
             zonder.push_back(omzetten(o, w, tabellen, in.bestanden));
             met.push_back(omzetten(o, w, tabellen, in.bestanden, verslag));
         }
+        u.verslagbelasting += " / " + belasting();
         u.zonder = mediaan(zonder);
         u.met = mediaan(met);
         u.verslagmb = static_cast<double>(fs::file_size(verslag)) / 1e6;
@@ -411,10 +414,13 @@ bool drukverhoudingen(const std::vector<Uitslag>& uitslagen, const Vergelijking*
     for (const Uitslag& u : uitslagen) {
         if (u.met.seconden <= 0) continue;
         const double erbij = 100.0 * (u.met.seconden / u.zonder.seconden - 1.0);
+        const double cpuerbij = 100.0 * (u.met.cpuseconden / u.zonder.cpuseconden - 1.0);
         std::printf("- (%c) met --verslag (%.0f MB): %.3f s tegen %.3f s zonder, %+.0f %% (<= 50 %%)%s; "
-                    "piekgeheugen %ld MiB tegen %ld MiB\n",
+                    "processortijd (user + sys) %.3f s tegen %.3f s, %+.0f %%; piekgeheugen %ld MiB tegen %ld MiB; "
+                    "belasting %s\n",
                     u.w.letter, u.verslagmb, u.met.seconden, u.zonder.seconden, erbij, erbij <= 50 ? "" : " GEMIST",
-                    u.met.piekkb / 1024, u.zonder.piekkb / 1024);
+                    u.met.cpuseconden, u.zonder.cpuseconden, cpuerbij, u.met.piekkb / 1024, u.zonder.piekkb / 1024,
+                    u.verslagbelasting.c_str());
         alles = alles && erbij <= 50;
     }
     for (const Uitslag& u : uitslagen) {

@@ -53,62 +53,58 @@ void getal(std::uint64_t n, std::string& uit) {
     uit.append(tekens, r.ptr);
 }
 
-// Copies `t` to `o` with each quote doubled; returns the end, and tells in
-// `aanhalen` whether the field must stand in quotes: it holds ";", a quote,
-// CR or LF. One pass, as a row's line is the bulk of the report. May write
-// up to 16 bytes past that end.
-char* verdubbelaanhalingstekens(std::string_view t, char* o, bool& aanhalen) {
-    const char* p = t.data();
-    const char* e = p + t.size();
 #ifdef __SSE2__
-    // Sixteen bytes at a time; after each quote in them the rest of the
-    // sixteen goes one further, from a copy, so that nothing is read past
-    // the text.
-    alignas(16) char stuk[32] = {};
-    __m128i bijzonder = _mm_setzero_si128();
-    for (;;) {
-        std::size_t r = 16;
-        __m128i x;
-        if (e - p >= 16) {
-            x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        } else {
-            r = static_cast<std::size_t>(e - p);
-            if (r == 0) break;
-            std::memset(stuk, 0, 16);
-            std::memcpy(stuk, p, r);
-            x = _mm_load_si128(reinterpret_cast<const __m128i*>(stuk));
-        }
+// The bytes [p, p + n) to `o` with each quote doubled, sixteen at a time;
+// after each quote in them the rest of the sixteen goes one further, loaded
+// again from p. So [p, p + n + 16) must be readable, and hold no ";", quote,
+// CR or LF past p + n. Returns the end; may write 16 bytes past it.
+char* verdubbelstukken(const char* p, std::size_t n, char* o, __m128i& bijzonder) {
+    for (const char* e = p + n; p < e;) {
+        const auto r = std::min<std::size_t>(16, static_cast<std::size_t>(e - p));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i q = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
         bijzonder = _mm_or_si128(bijzonder, _mm_or_si128(_mm_or_si128(q, _mm_cmpeq_epi8(x, _mm_set1_epi8(';'))),
                                                          _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
                                                                       _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
         unsigned m = static_cast<unsigned>(_mm_movemask_epi8(q));
-        if (m == 0) {
-            p += r;
-            o += r;
-            continue;
-        }
-        _mm_store_si128(reinterpret_cast<__m128i*>(stuk), x);
         std::size_t d = 0;  // the chunk's bytes before d are in place, byte d goes to o
-        do {
+        while (m) {
             const auto i = static_cast<std::size_t>(__builtin_ctz(m));
             m &= m - 1;
             o += i + 1 - d;
             d = i + 1;
             *o++ = '"';
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_loadu_si128(reinterpret_cast<const __m128i*>(stuk + d)));
-        } while (m);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + d)));
+        }
         o += r - d;
         p += r;
     }
+    return o;
+}
+#endif
+
+// Copies `t` to `o` with each quote doubled; returns the end, and tells in
+// `aanhalen` whether the field must stand in quotes: it holds ";", a quote,
+// CR or LF. One pass, as a row's line is the bulk of the report. May write
+// up to 16 bytes past that end.
+char* verdubbelaanhalingstekens(std::string_view t, char* o, bool& aanhalen) {
+#ifdef __SSE2__
+    // From the text itself while 16 bytes past a chunk's end lie within it;
+    // the rest, under 32 bytes, from a copy with zeros after it.
+    __m128i bijzonder = _mm_setzero_si128();
+    const std::size_t voor = t.size() >= 32 ? (t.size() - 16) & ~std::size_t{15} : 0;
+    o = verdubbelstukken(t.data(), voor, o, bijzonder);
+    alignas(16) char staart[64] = {};
+    std::memcpy(staart, t.data() + voor, t.size() - voor);
+    o = verdubbelstukken(staart, t.size() - voor, o, bijzonder);
     aanhalen = _mm_movemask_epi8(bijzonder) != 0;
 #else
     aanhalen = false;
-    for (; p < e; ++p) {
-        *o++ = *p;
-        if (*p == '"') *o++ = '"';
-        aanhalen = aanhalen || *p == ';' || *p == '"' || *p == '\r' || *p == '\n';
+    for (const char c : t) {
+        *o++ = c;
+        if (c == '"') *o++ = '"';
+        aanhalen = aanhalen || c == ';' || c == '"' || c == '\r' || c == '\n';
     }
 #endif
     return o;

@@ -172,6 +172,43 @@ TEST_F(Verslagrun, DradenGevenDezelfdeRijen) {
 #endif
 }
 
+// A line's field is copied sixteen bytes at a time: quotes, ";" and CR at
+// every place within and across those sixteen, in lines of every length up
+// to past two chunks and around the 200 characters a row shows, rewritten
+// or not, each as the model quotes it.
+TEST_F(Verslagrun, AanhalingstekensOpElkePlek) {
+    const std::string tabel = "Kas;Kas 1000\r\n";
+    std::string invoer;
+    std::vector<std::size_t> lengtes;
+    for (std::size_t n = 0; n <= 72; ++n) lengtes.push_back(n);
+    for (std::size_t n = 190; n <= 215; ++n) lengtes.push_back(n);
+    for (const std::size_t n : lengtes) {
+        for (int vorm = 0; vorm < 9; ++vorm) {
+            std::string r;
+            for (std::size_t i = 0; i < n; ++i) {
+                char c = static_cast<char>('a' + i % 26);
+                switch (vorm) {
+                case 1: c = '"'; break;                                // only quotes
+                case 2: if (i % 3 == 1) c = '"'; break;                // one in three
+                case 3: if (i % 16 == 15 || i % 16 == 0) c = '"'; break;  // at the chunk's edges
+                case 4: if (i + 1 == n) c = '"'; break;                // the last one
+                case 5: if (i == n / 2) c = ';'; break;
+                case 6: if (i == n / 2) c = '\r'; break;
+                case 7: if (i % 17 == 5) c = '"'; if (i % 29 == 3) c = ';'; break;
+                case 8: if (i >= 195) c = '"'; break;                  // where the cut falls
+                default: break;
+                }
+                r += c;
+            }
+            if (vorm % 2 == 1 && n >= 3) r.replace(0, 3, "Kas");  // rewritten
+            invoer += r + (vorm == 6 ? "\n" : "\r\n");
+        }
+    }
+    const auto verwacht = modelrijen("mapping.csv", tabel, capaciteitbv, invoer);
+    ASSERT_TRUE(verwacht);
+    EXPECT_TRUE(zetom(true, tabel, invoer) == *verwacht) << "wijkt af van het model";
+}
+
 // A table without entries passes blocks on unseen; each line still gets its row.
 TEST_F(Verslagrun, ZonderIngangen) {
     std::string invoer;
