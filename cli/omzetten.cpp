@@ -409,15 +409,25 @@ int main(int argc, char** argv) {
     }
     if (verslag) {
         for (const std::string& m : verslagmeldingen(*verslag, declaraties, map)) meld(m);
+        bool inplaats = true;
         try {
             verslag->voltooi();
         } catch (const Bestandsfout& fout) {
-            if (!fout.geschreven()) {
+            inplaats = fout.geschreven();
+            if (!inplaats) {
                 verslagfout = fout.what();
             } else {
                 meld(fout.what());  // in place, though not made lasting
                 status = 1;
             }
+        }
+        // A signal while the report was finished (its sync, its move): that
+        // is done, and the program still ends by the signal.
+        if (const int signaal = onderbreking()) {
+            if (!verslagfout.empty()) meld("het verslag is niet geschreven. " + verslagfout);
+            meld("afgebroken; het verslag " + aangehaald(absoluutpad(*verslagnaam)) +
+                 (inplaats && verslagfout.empty() ? " is nog wel helemaal geschreven." : " is niet geschreven."));
+            eindigdoor(signaal);
         }
     }
     if (!verslagfout.empty()) {

@@ -679,6 +679,39 @@ TEST_F(Opzet, SignaalTijdensHetOpenen) {
     EXPECT_FALSE(fs::exists(goed / "g OMGEZET.csv"));
 }
 
+// A signal while the report is finished (strace holds its sync, the third
+// fsync after the output's and its folder's): the report is finished and
+// said to be written, and omzetten still ends by the signal, not with 0.
+TEST_F(Opzet, SignaalBijHetAfsluitenVanHetVerslag) {
+    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    const std::string verslag = (goed / "v.csv").string();
+    const pid_t volger = start(map.pad(), "/usr/bin/strace",
+                               {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                "inject=fsync:delay_enter=2000000:when=3", programma, "--verslag", verslag,
+                                (goed / "g.csv").string()},
+                               {});
+    ASSERT_GT(volger, 0);
+    const pid_t kind = onder(volger, programma);
+    ASSERT_GT(kind, 0);
+    // Held in the report's fsync: the output in place, and in fsync at three
+    // looks 100 ms apart.
+    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int gezien = 0; gezien < 3 && std::chrono::steady_clock::now() < tot;) {
+        gezien = fs::exists(goed / "g OMGEZET.csv") && systeemaanroep(kind) == std::to_string(SYS_fsync) ? gezien + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(kind, SIGINT);
+    const auto u = wacht(map.pad(), volger);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 128 + SIGINT) << u->fout;
+    EXPECT_NE(u->fout.find("omzetten: afgebroken; het verslag \"" + verslag + "\" is nog wel helemaal geschreven.\n"),
+              std::string::npos)
+        << u->fout;
+    EXPECT_EQ(leesbestand(goed / "v.csv").rfind("Bestand;Regel;", 0), 0u);
+    EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kasmiddelen\r\n");
+    EXPECT_FALSE(tijdelijkbestandin(goed));
+}
+
 // Started with descriptors 0 to 2 closed: they are the null device while it
 // runs, so neither input nor temporary file takes their place (where a stray
 // message would land in the output); listing to the closed stream is no fault.
