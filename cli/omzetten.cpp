@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     std::string verslagfout;
     if (verslagnaam) {
         try {
-            verslag = std::make_unique<Verslag>(padvanutf8(absoluutpad(*verslagnaam)));
+            verslag = std::make_unique<Verslag>(padvanutf8(*verslagnaam), absoluutpad(*verslagnaam));
         } catch (const Bestandsfout& fout) {
             verslagfout = fout.what();
         } catch (const Onderbreking&) {

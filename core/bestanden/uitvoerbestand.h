@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class Achtergrondsync;
 
@@ -21,8 +22,9 @@ class Achtergrondsync;
 // it (else its group bits no more than those for others).
 class Uitvoerbestand {
 public:
-    Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten)
-        : Uitvoerbestand(pad, invoerrechten, std::nullopt, Gezien(pad), {}) {}
+    // Messages name it `naam` (UTF-8), or else its path.
+    Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten, std::string naam = {})
+        : Uitvoerbestand(pad, invoerrechten, std::nullopt, Gezien(pad), std::move(naam)) {}
     // The output of `invoer`, with what `pad` named when the caller looked at
     // it just before; messages name it `naam`, as Invoerbestand does.
     Uitvoerbestand(std::filesystem::path pad, const Invoerbestand& invoer, const Gezien& nu, std::string naam)

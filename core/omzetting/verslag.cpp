@@ -225,12 +225,15 @@ bool Verslagrijen::rijen(std::string_view regels, const std::vector<Regeltreffer
     return klaar;
 }
 
-Verslag::Verslag(const std::filesystem::path& pad)
-    : naam_(getoond(pad)), uit_(pad, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                    std::filesystem::perms::group_read | std::filesystem::perms::others_read) {
+Verslag::Verslag(const std::filesystem::path& pad, const std::string& naam)
+    : naam_(naam.empty() ? getoond(pad) : aangehaald(naam)),
+      uit_(pad,
+           std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+               std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+           naam) {
     uit_.schrijf(kop.data(), kop.size());
     lengte_ = kop.size();
-    map_ = pad.parent_path().lexically_normal();
+    map_ = (naam.empty() ? pad : padvanutf8(naam)).parent_path().lexically_normal();
     vrij_.reserve(bewaard);  // never grown on the writing thread
     try {
         [[maybe_unused]] const Signalenbuiten zonder{};

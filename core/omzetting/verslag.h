@@ -85,8 +85,10 @@ class Verslag {
 public:
     static constexpr std::size_t maxwachtend = std::size_t{8} << 20;
 
-    // Throws Bestandsfout.
-    explicit Verslag(const std::filesystem::path& pad);
+    // Opened at `pad` as given (a relative one from the working folder);
+    // messages name it `naam`, its full path (UTF-8), from whose folder
+    // naamvan() names the inputs. Throws Bestandsfout.
+    explicit Verslag(const std::filesystem::path& pad, const std::string& naam = {});
     ~Verslag();
     Verslag(const Verslag&) = delete;
     Verslag& operator=(const Verslag&) = delete;

@@ -197,21 +197,26 @@ TEST_F(Omzetten, NamenMetStuurtekens) {
 
 // A relative name the system takes is taken, also where the working folder
 // and the name together are longer than PATH_MAX: files are opened relative
-// to the working folder, and only messages show the full path.
+// to the working folder, the report too, and only messages show the full path.
 TEST_F(Omzetten, RelatieveNaamInEenDiepeMap) {
     fs::path diep = map.pad();
     while (diep.native().size() < 4030) diep /= std::string(std::min<std::size_t>(200, 4030 - diep.native().size()), 'd');
     fs::create_directories(diep);
     const std::string naam = std::string(196, 'm') + ".csv";
+    const std::string verslag = std::string(196, 'v') + ".csv";
     const fs::path oud = fs::current_path();
     fs::current_path(diep);
     schrijfbestand(naam, "1000;Kas\r\n");
-    const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", pad("tabellen"), naam}).value();
+    const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", pad("tabellen"), "--verslag", verslag, naam}).value();
     const std::string uitvoer = leesbestand(std::string(196, 'm') + " OMGEZET.csv");
+    const std::string rijen = fs::exists(verslag) ? leesbestand(verslag) : "";
     fs::current_path(oud);
     EXPECT_EQ(u.status, 0) << u.fout;
     EXPECT_EQ(u.uit, diep.string() + "/" + std::string(196, 'm') + " OMGEZET.csv\n");
     EXPECT_EQ(uitvoer, "1000 BV;Kas\r\n");
+    // The input named from the report's folder, which holds it.
+    EXPECT_EQ(rijen, "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n" + naam +
+                         ";1;1;1000;1000 BV;\"1000;Kas\"\r\n");
 }
 #endif
 
