@@ -156,6 +156,20 @@ std::string sleutelvan(const std::string& uitvoer) {
     return utf8vanpad(padvanutf8(uitvoer).lexically_normal());
 }
 
+// Whether the paths `a` and `b` (as given; `heela` and `heelb` in full)
+// name one place: one spelling, one file where both stand, or else one name
+// in one folder (a file that is not there yet), whatever the links between.
+bool zelfdeplek(const std::string& a, const std::string& heela, const std::string& b, const std::string& heelb) {
+    if (sleutelvan(heela) == sleutelvan(heelb)) return true;
+    const fs::path pa = padvanutf8(a), pb = padvanutf8(b);
+    const auto fa = systeem::bekijk(pa), fb = systeem::bekijk(pb);
+    if (fa && fb) return fa->id == fb->id;
+    if (pa.filename() != pb.filename()) return false;
+    const auto mapvan = [](const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); };
+    const auto ma = systeem::bekijk(mapvan(pa)), mb = systeem::bekijk(mapvan(pb));
+    return ma && mb && ma->id == mb->id;
+}
+
 int gebruiksfout(const std::string& tekst) {
     meld(tekst);
     schrijf(stderr, "Probeer 'omzetten --help' voor meer informatie.\n");
@@ -273,20 +287,26 @@ int main(int argc, char** argv) {
     }
     if (bestanden.empty()) return gebruiksfout("geen bestand opgegeven");
     const Absoluut absoluutpad;
+    const fs::path map = tabellen ? padvanutf8(*tabellen) : programmamap(argv[0]);
     if (verslagnaam) {
-        // Never over an input or one of the copies.
-        const std::string verslagsleutel = sleutelvan(absoluutpad(*verslagnaam));
+        // Never over an input, one of the copies or a table, in any spelling.
+        const std::string& v = *verslagnaam;
+        const std::string heelv = absoluutpad(v);
         for (const std::string& bestand : bestanden) {
-            const std::string invoer = absoluutpad(bestand);
-            std::error_code ec;
-            if (sleutelvan(invoer) == verslagsleutel || sleutelvan(uitvoerpad(invoer)) == verslagsleutel ||
-                fs::equivalent(padvanutf8(invoer), padvanutf8(*verslagnaam), ec))
-                return gebruiksfout("het verslag " + aangehaald(*verslagnaam) + " zou " + aangehaald(bestand) +
+            const std::string heel = absoluutpad(bestand);
+            if (zelfdeplek(v, heelv, bestand, heel) ||
+                zelfdeplek(v, heelv, uitvoerpad(bestand), uitvoerpad(heel)))
+                return gebruiksfout("het verslag " + aangehaald(v) + " zou " + aangehaald(bestand) +
                                     " of zijn kopie overschrijven");
+        }
+        for (const char* naam : {tabelbestandbv, tabelbestandez}) {
+            const std::string tabel = utf8vanpad(map / naam);
+            if (zelfdeplek(v, heelv, tabel, absoluutpad(tabel)))
+                return gebruiksfout("het verslag " + aangehaald(v) + " zou de conversietabel " + aangehaald(tabel) +
+                                    " overschrijven");
         }
     }
 
-    const fs::path map = tabellen ? padvanutf8(*tabellen) : programmamap(argv[0]);
     Onleesbaretabellen onleesbaar;
     std::vector<std::string> waarschuwingen = laadtabellen(map, declaraties, &onleesbaar);
     // Without the chosen table every output would be a mere copy, written

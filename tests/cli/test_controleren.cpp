@@ -109,19 +109,36 @@ TEST_F(Opdracht, SchoneTabellenEnOntbrekende) {
 
 TEST_F(Opdracht, Gebruiksfouten) {
     schrijfbestand(map / "a.csv", "1000\r\n");
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\n");
+#ifndef _WIN32
+    // Another spelling of the same folder.
+    fs::create_directory_symlink(map.pad(), map / "via");
+    const std::string via = pad("via") + "/";
+#else
+    const std::string via = dir + "\\.\\";
+#endif
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--controleer", pad("a.csv")},
              {"--controleer", "--verslag", pad("v.csv")},
              {"--verslag"},
              {"--verslag=", pad("a.csv")},
              {"--verslag", pad("a.csv"), pad("a.csv")},
-             {"--verslag", pad("a OMGEZET.csv"), pad("a.csv")}}) {
+             {"--verslag", pad("a OMGEZET.csv"), pad("a.csv")},
+             {"--verslag", via + "a OMGEZET.csv", pad("a.csv")},
+             {"--verslag", via + "a.csv", pad("a.csv")},
+             {"--tabellen", dir, "--verslag", pad("convtabelbv.csv"), pad("a.csv")},
+             {"--tabellen", dir, "--verslag", via + "convtabelez.csv", pad("a.csv")}}) {
         const auto u = voeruit(map.pad(), OMZETTEN, args).value();
-        EXPECT_EQ(u.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_EQ(u.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "") << " " << u.fout;
         EXPECT_EQ(u.fout.rfind("omzetten: ", 0), 0u) << u.fout;
     }
     EXPECT_EQ(leesbestand(map / "a.csv"), "1000\r\n");
-    EXPECT_EQ(map.namen(), std::vector<std::string>{"a.csv"});
+    EXPECT_EQ(leesbestand(map / "convtabelbv.csv"), "1000;1000 BV\r\n");
+    std::vector<std::string> namen{"a.csv", "convtabelbv.csv"};
+#ifndef _WIN32
+    namen.push_back("via");
+#endif
+    EXPECT_EQ(map.namen(), namen);
 }
 
 // Two inputs, one of which fails (a line too long to compare): the report
