@@ -16,7 +16,19 @@
 namespace systeem {
 
 std::FILE* open(const std::filesystem::path& pad, Modus modus) {
-    return std::fopen(pad.c_str(), modus == Modus::lezen ? "rb" : modus == Modus::toevoegen ? "ab" : "wbx");
+    if (modus == Modus::toevoegen) {
+        // Not waiting for a reader, should a FIFO stand there by now.
+        const int fd = ::open(pad.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) return nullptr;
+        std::FILE* f = fdopen(fd, "ab");
+        if (!f) {
+            const int fout = errno;
+            ::close(fd);
+            errno = fout;
+        }
+        return f;
+    }
+    return std::fopen(pad.c_str(), modus == Modus::lezen ? "rb" : "wbx");
 }
 
 int bestandsnummer(std::FILE* f) { return fileno(f); }

@@ -9,14 +9,12 @@
 namespace fs = std::filesystem;
 
 std::FILE* opentabelbestand(const fs::path& pad) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(pad, ec);
-    if (fs::is_directory(st))
-        throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(EISDIR)));
-    if (fs::exists(st) && !fs::is_regular_file(st))
-        throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", "het is geen gewoon bestand"));
+    // Never waiting at the open: a FIFO or device in the table's place (also
+    // one put there just now) is refused as not a regular file, a folder as
+    // a folder.
+    systeem::Invoerinfo info;
     errno = 0;
-    std::FILE* f = openbestand(pad, systeem::Modus::lezen);
+    std::FILE* f = systeem::openinvoer(pad, info);
     if (!f && errno == ENOENT) {
         // Append mode creates a missing file without ever truncating one that
         // appeared meanwhile.
@@ -34,7 +32,7 @@ std::FILE* opentabelbestand(const fs::path& pad) {
         }
         std::fclose(nieuw);
         errno = 0;
-        f = openbestand(pad, systeem::Modus::lezen);
+        f = systeem::openinvoer(pad, info);
         if (!f)
             throw Bestandsfout(
                 kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(errno ? errno : EIO)));

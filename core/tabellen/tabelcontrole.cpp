@@ -212,18 +212,16 @@ Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
 }
 
 std::optional<std::string> leestabelbestand(const std::filesystem::path& pad) {
-    std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(pad, ec);
-    if (!std::filesystem::exists(st) && (!ec || ec == std::errc::no_such_file_or_directory)) return std::nullopt;
     auto fout = [&](const std::string& reden) {
         return Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", reden));
     };
-    if (ec) throw fout(foutreden(ec.value()));
-    if (std::filesystem::is_directory(st)) throw fout(foutreden(EISDIR));
-    if (!std::filesystem::is_regular_file(st)) throw fout("het is geen gewoon bestand");
+    // Never waiting at the open: a FIFO or device is not a regular file.
+    systeem::Invoerinfo info;
     errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(openbestand(pad, systeem::Modus::lezen), &std::fclose);
-    if (!f) throw fout(foutreden(errno ? errno : EIO));
+    std::FILE* geopend = systeem::openinvoer(pad, info);
+    if (!geopend && errno == ENOENT) return std::nullopt;
+    if (!geopend) throw fout(foutreden(errno ? errno : EIO));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(geopend, &std::fclose);
     std::string bytes;
     std::vector<char> blok(1 << 16);
     for (;;) {

@@ -659,6 +659,47 @@ TEST_F(Opzet, FifoInPlaatsVanDeInvoer) {
     EXPECT_FALSE(tijdelijkbestandin(fout));
 }
 
+// The tables are opened without waiting on them too: a FIFO put in the BV
+// table's place after its name was looked at, while strace holds the open
+// back, is refused (nothing is converted), also by --controleer.
+TEST_F(Opzet, FifoInPlaatsVanDeTabel) {
+    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    const std::string tabel = (map / "prog" / "convtabelbv.csv").string();
+    const std::string reden = "De conversietabel \"" + tabel + "\" kan niet worden gelezen: het is geen gewoon bestand.";
+    struct Geval {
+        std::vector<std::string> args;
+        std::string fout, uit;  // what stderr is, what stdout holds
+    };
+    for (const Geval& g : {Geval{{(goed / "g.csv").string()},
+                                 "omzetten: " + reden + " Er is niets omgezet; elke oudere kopie blijft zoals ze is.\n",
+                                 ""},
+                           Geval{{"--controleer", "--soort", "bv"}, "omzetten: " + reden + "\n", ""}}) {
+        fs::remove(tabel);
+        schrijfbestand(tabel, "Kas;Kasmiddelen\r\n");
+        std::vector<std::string> args{"-s", "KILL", "20", "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P",
+                                      tabel, "-e", "trace=openat", "-e", "inject=openat:delay_enter=2000000", programma};
+        args.insert(args.end(), g.args.begin(), g.args.end());
+        // Ended by timeout if it waits on the FIFO after all.
+        const pid_t volger = start(map.pad(), "/usr/bin/timeout", args, {});
+        ASSERT_GT(volger, 0);
+        const pid_t kind = onder(volger, programma);
+        ASSERT_GT(kind, 0);
+        const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int gezien = 0; gezien < 3 && std::chrono::steady_clock::now() < tot;) {
+            gezien = systeemaanroep(kind) == std::to_string(SYS_openat) ? gezien + 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        fs::remove(tabel);
+        ASSERT_EQ(mkfifo(tabel.c_str(), 0644), 0);
+        const auto u = wacht(map.pad(), volger);
+        ASSERT_TRUE(u);
+        EXPECT_EQ(u->status, 1) << g.args[0] << ": " << u->fout;
+        EXPECT_EQ(u->fout, g.fout);
+        EXPECT_NE(u->uit.find(g.uit), std::string::npos) << u->uit;
+        EXPECT_FALSE(fs::exists(goed / "g OMGEZET.csv"));
+    }
+}
+
 // A signal during an open ends the run, as at any other moment: the open is
 // not made again (strace makes the input's open fail with EINTR and sends
 // SIGTERM with it).
