@@ -28,6 +28,25 @@ bool gecentreerd(const QRect& binnen, const QRect& om)
     return std::abs(d.x()) <= 1.0 && std::abs(d.y()) <= 1.0;
 }
 
+// A started window with a one-line mapping file chosen, which the BV table
+// changes: "Converteren" is enabled.
+struct Metbestand {
+    Tijdelijkemap map;
+    Nepdialogen dialogen;
+    Venster v{map.pad()};
+
+    bool gestart()
+    {
+        schrijftabel(map / "convtabelbv.csv", {{"OS.KAS", "NW.1000.00"}});
+        schrijfbestand(map / "invoer.csv", "1000;Kas;OS.KAS\r\n");
+        if (!v.opstartenactief())
+            return false;
+        dialogen.antwoorden.push_back(QString::fromStdString((map / "invoer.csv").string()));
+        kind<QAction>(v.scherm.get(), "open")->trigger();
+        return true;
+    }
+};
+
 } // namespace
 
 class TestHoofdscherm : public QObject {
@@ -369,44 +388,32 @@ void TestHoofdscherm::enterOpDeKnop()
     QFETCH(bool, opknop);
     QFETCH(bool, loopt);
 
-    Tijdelijkemap map;
-    schrijftabel(map / "convtabelbv.csv", {{"OS.KAS", "NW.1000.00"}});
-    schrijfbestand(map / "invoer.csv", "1000;Kas;OS.KAS\r\n");
-    Nepdialogen dialogen;
-    Venster v(map.pad());
-    QVERIFY(v.opstartenactief());
-    dialogen.antwoorden.push_back(QString::fromStdString((map / "invoer.csv").string()));
-    kind<QAction>(v.scherm.get(), "open")->trigger();
-    auto* knop = v.besturing<QPushButton>("converteerknop");
+    Metbestand m;
+    QVERIFY(m.gestart());
+    auto* knop = m.v.besturing<QPushButton>("converteerknop");
     if (opknop)
         knop->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(),
-                 opknop ? static_cast<QWidget*>(knop) : v.besturing<QWidget>("Option1"));
+                 opknop ? static_cast<QWidget*>(knop) : m.v.besturing<QWidget>("Option1"));
 
     // Through the window, to whatever has the focus.
-    QTest::keyClick(v.scherm->windowHandle(), Qt::Key(toets), Qt::KeyboardModifiers(wijzigers));
+    QTest::keyClick(m.v.scherm->windowHandle(), Qt::Key(toets), Qt::KeyboardModifiers(wijzigers));
 
-    QCOMPARE(std::filesystem::exists(map / "invoer OMGEZET.csv"), loopt);
+    QCOMPARE(std::filesystem::exists(m.map / "invoer OMGEZET.csv"), loopt);
     if (loopt) {
-        QCOMPARE(dialogen.meldingen.size(), std::size_t{1});
-        QCOMPARE(dialogen.meldingen[0].tekst, QStringLiteral("Bestand is geconverteerd!..."));
-        QCOMPARE(leesbestand(map / "invoer OMGEZET.csv"), std::string("1000;Kas;NW.1000.00\r\n"));
+        QCOMPARE(m.dialogen.meldingen.size(), std::size_t{1});
+        QCOMPARE(m.dialogen.meldingen[0].tekst, QStringLiteral("Bestand is geconverteerd!..."));
+        QCOMPARE(leesbestand(m.map / "invoer OMGEZET.csv"), std::string("1000;Kas;NW.1000.00\r\n"));
     } else {
-        QVERIFY(dialogen.meldingen.empty());
+        QVERIFY(m.dialogen.meldingen.empty());
     }
 }
 
 void TestHoofdscherm::vastgehoudenEnter()
 {
-    Tijdelijkemap map;
-    schrijftabel(map / "convtabelbv.csv", {{"OS.KAS", "NW.1000.00"}});
-    schrijfbestand(map / "invoer.csv", "1000;Kas;OS.KAS\r\n");
-    Nepdialogen dialogen;
-    Venster v(map.pad());
-    QVERIFY(v.opstartenactief());
-    dialogen.antwoorden.push_back(QString::fromStdString((map / "invoer.csv").string()));
-    kind<QAction>(v.scherm.get(), "open")->trigger();
-    auto* knop = v.besturing<QPushButton>("converteerknop");
+    Metbestand m;
+    QVERIFY(m.gestart());
+    auto* knop = m.v.besturing<QPushButton>("converteerknop");
     knop->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(knop));
 
@@ -433,8 +440,8 @@ void TestHoofdscherm::vastgehoudenEnter()
     for (const Toets& t : reeks) {
         QKeyEvent toets(t.soort, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), t.herhaling);
         toets.setTimestamp(t.tijd);
-        QCoreApplication::sendEvent(v.scherm->windowHandle(), &toets);
-        runs.push_back(dialogen.meldingen.size());
+        QCoreApplication::sendEvent(m.v.scherm->windowHandle(), &toets);
+        runs.push_back(m.dialogen.meldingen.size());
     }
     // One run for the held key, one for the new press.
     QCOMPARE(runs, (std::vector<std::size_t>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
