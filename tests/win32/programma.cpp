@@ -4,6 +4,7 @@
 #include "ui/win32/hoofdvenster.h"
 #include "ui/win32/tekst.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -258,6 +259,33 @@ void toets(WORD vk, bool ctrl)
         voeg(VK_CONTROL, KEYEVENTF_KEYUP);
     SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
     Sleep(50);
+}
+
+std::vector<COLORREF> schermrij(int y, int van, int tot)
+{
+    const int n = std::max(0, tot - van);
+    std::vector<COLORREF> uit;
+    HDC scherm = GetDC(nullptr);
+    HDC geheugen = CreateCompatibleDC(scherm);
+    HBITMAP beeld = CreateCompatibleBitmap(scherm, std::max(1, n), 1);
+    HGDIOBJ oud = SelectObject(geheugen, beeld);
+    BitBlt(geheugen, 0, 0, n, 1, scherm, van, y, SRCCOPY);
+    SelectObject(geheugen, oud);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = n;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> punten(static_cast<std::size_t>(n));
+    if (n > 0 && GetDIBits(geheugen, beeld, 0, 1, punten.data(), &info, DIB_RGB_COLORS) == 1)
+        for (const DWORD p : punten)
+            uit.push_back(RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff));
+    DeleteObject(beeld);
+    DeleteDC(geheugen);
+    ReleaseDC(nullptr, scherm);
+    return uit;
 }
 
 void zetdpi(int dpi)

@@ -70,5 +70,9 @@ private:
 void klik(POINT scherm, int keer = 1);
 void toets(WORD vk, bool ctrl = false);
 
+// The colours of the screen's pixels on one row, from x `van` to `tot` (not
+// included), as shown now: what wine has drawn on the X server.
+std::vector<COLORREF> schermrij(int y, int van, int tot);
+
 // The dpi that newly started programs get (wine's setting in the registry).
 void zetdpi(int dpi);

@@ -309,6 +309,19 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
     EXPECT_TRUE(IsWindowVisible(Shape1));
     EXPECT_TRUE(IsWindowVisible(p.besturing(h, rijen, "voortglabel")));
     EXPECT_LE(std::abs(vakin(Shape1, h).right - vakin(Shape1, h).left - pixels(8296)), 1);
+    // As it shows: blue within its 2-pixel outline, from edge to edge, with no
+    // trace of the outlines of the narrower bars before it.
+    const RECT balk = buiten(Shape1);
+    const std::vector<COLORREF> rij = schermrij((balk.top + balk.bottom) / 2, balk.left, balk.right);
+    ASSERT_EQ(rij.size(), static_cast<std::size_t>(balk.right - balk.left));
+    const COLORREF rand = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(rij.front(), rand);
+    EXPECT_EQ(rij.back(), rand);
+    std::string anders;
+    for (std::size_t x = 2; x + 2 < rij.size(); ++x)
+        if (rij[x] != RGB(0, 0, 255) && anders.size() < 200)
+            anders += std::to_string(x) + " ";
+    EXPECT_TRUE(anders.empty()) << "not blue at pixel " << anders;
     PostMessageW(klaar, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(wachttot(
         [&] {

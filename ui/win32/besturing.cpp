@@ -173,6 +173,9 @@ void registreer()
     static const bool gedaan = [] {
         for (const wchar_t* naam : {labelklasse, vormklasse}) {
             WNDCLASSW klasse{};
+            // Drawn whole after a resize: a growing bar would otherwise keep
+            // the right edges of its narrower selves as stripes.
+            klasse.style = CS_HREDRAW | CS_VREDRAW;
             klasse.lpfnWndProc = getekendproc;
             klasse.hInstance = GetModuleHandleW(nullptr);
             klasse.hCursor = LoadCursorW(nullptr, IDC_ARROW);

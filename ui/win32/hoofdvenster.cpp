@@ -354,6 +354,8 @@ void Hoofdvenster::slotmelding()
     if (berichtlus::gooiinvoerweg(venster))
         sluitengevraagd = true;
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    // The full bar shows with the message, not a throttled width before it.
+    herteken();
     melding(venster, beschrijving::gereedtitel, beschrijving::gereedtekst);
 }
 
