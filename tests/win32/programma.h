@@ -68,6 +68,8 @@ private:
 // Input as from the mouse and the keyboard, to whatever window is under the
 // pointer or has the focus.
 void klik(POINT scherm, int keer = 1);
+// The pointer moved there, without a click.
+inline void wijs(POINT scherm) { klik(scherm, 0); }
 void toets(WORD vk, bool ctrl = false);
 
 // The colours of the screen's pixels on one row, from x `van` to `tot` (not

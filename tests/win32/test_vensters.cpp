@@ -370,6 +370,39 @@ TEST(Conversie, SluitenTijdensDeRunWachtOpDeRun)
     EXPECT_TRUE(lees(p.map + L"\\mapping OMGEZET.csv") == lees(bron + L"\\mapping OMGEZET.csv"));
 }
 
+// The chosen path in full as a tooltip where its lines cannot hold it, as on
+// Linux; none where they can.
+TEST(Bestandsnaam, TeLangPadAlsTekstballon)
+{
+    for (const bool lang : {false, true}) {
+        SCOPED_TRACE(lang ? "een pad langer dan het vak" : "een kort pad");
+        Programma p;
+        const std::wstring invoer =
+            p.schrijf(lang ? std::string(150, 'W') + " \xc3\xa9.csv" : "kort \xc3\xa9.csv", "1000;Kas;OS.KAS\r\n");
+        p.start({invoer});
+        ASSERT_TRUE(p.opgestart());
+        HWND h = p.hoofd();
+        HWND naam = p.besturing(h, beschrijving::hoofdscherm, "bestandsnaam");
+        ASSERT_TRUE(wachttot([&] { return venstertekst(naam) == invoer; }, 5000));
+        SetForegroundWindow(h);
+        wachttot([&] { return GetForegroundWindow() == h; }, 3000);
+        const RECT vak = buiten(naam);
+        wijs({vak.left + 20, vak.top + 5});
+        HWND ballon = nullptr;
+        const bool getoond = wachttot(
+            [&] {
+                ballon = p.venster(L"tooltips_class32");
+                return ballon && IsWindowVisible(ballon);
+            },
+            lang ? 5000 : 2500);
+        EXPECT_EQ(getoond, lang);
+        if (getoond) {
+            EXPECT_EQ(venstertekst(ballon), invoer);
+        }
+        EXPECT_TRUE(p.sluit());
+    }
+}
+
 // The file dialog ------------------------------------------------------------------
 
 TEST(Dialoog, AnnulerenVeranderdNietsKiezenSchakeltIn)

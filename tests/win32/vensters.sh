@@ -7,7 +7,8 @@
 #   vensters.sh TEST_VENSTERS.exe MAPPINGOMZETTER.exe LINUX_OMZETTEN [EMULATOR...]
 #
 # Clicks are real X input: test_vensters asks for one by writing "x y times"
-# to the file klik in the folder MAPPING_KLIKMAP, and waits until it is gone.
+# to the file klik in the folder MAPPING_KLIKMAP, and waits until it is gone;
+# 0 times only moves the pointer there.
 # Exits 77 (skipped) where Xvfb, openbox or xdotool are missing.
 set -euo pipefail
 
@@ -46,7 +47,13 @@ klikker() {
     while :; do
         if [[ -f "$werk/klik" ]] && read -r x y keer <"$werk/klik"; then
             # Not --sync: that waits forever when the pointer is there already.
-            xdotool mousemove "$x" "$y" sleep 0.05 click --repeat "$keer" --delay 40 1
+            if [[ "$keer" -gt 0 ]]; then
+                xdotool mousemove "$x" "$y" sleep 0.05 click --repeat "$keer" --delay 40 1
+            else
+                # Only there, arriving from beside it, so that it moves even
+                # when it stood there already.
+                xdotool mousemove "$((x + 4))" "$((y + 4))" sleep 0.05 mousemove "$x" "$y"
+            fi
             rm -f "$werk/klik"
         fi
         sleep 0.01

@@ -51,19 +51,31 @@ int breedte(HDC dc, const wchar_t* begin, std::size_t lengte)
     return maat.cx;
 }
 
-// A path's lines by the rule that every rendering shares (ui/padomloop.h).
-std::vector<std::wstring_view> padregels(HDC dc, std::wstring_view tekst, int lijnbreedte, int heel, int zichtbaar)
+// A path's lines by the rule that every rendering shares (ui/padomloop.h),
+// in a box `lijnbreedte` wide and `hoogte` high with the font selected in `dc`.
+struct Padopmaak {
+    std::vector<std::wstring_view> regels;
+    int regelhoogte;
+    bool geheel; // the lines wholly in the box hold all of the text
+};
+
+Padopmaak padopmaak(HDC dc, std::wstring_view tekst, int lijnbreedte, int hoogte)
 {
+    TEXTMETRICW maat;
+    GetTextMetricsW(dc, &maat);
+    const int regelhoogte = std::max(1, static_cast<int>(maat.tmHeight));
+    const int heel = hoogte / regelhoogte;
+    const int zichtbaar = (hoogte + regelhoogte - 1) / regelhoogte;
     const std::u16string tekens(tekst.begin(), tekst.end());
     const beschrijving::Padregels opmaak = beschrijving::breekpad(
         tekens, static_cast<std::size_t>(heel), static_cast<std::size_t>(zichtbaar),
         [&](std::size_t begin, std::size_t eind) { return breedte(dc, tekst.data() + begin, eind - begin) <= lijnbreedte; });
-    std::vector<std::wstring_view> regels;
+    Padopmaak uit{{}, regelhoogte, opmaak.geheel};
     for (std::size_t i = 0; i < opmaak.begin.size(); ++i) {
         const std::size_t eind = i + 1 < opmaak.begin.size() ? opmaak.begin[i + 1] : opmaak.eind;
-        regels.push_back(tekst.substr(opmaak.begin[i], eind - opmaak.begin[i]));
+        uit.regels.push_back(tekst.substr(opmaak.begin[i], eind - opmaak.begin[i]));
     }
-    return regels;
+    return uit;
 }
 
 void tekenlabel(HWND venster, HDC dc, const Besturingen::Gegevens& g)
@@ -83,16 +95,12 @@ void tekenlabel(HWND venster, HDC dc, const Besturingen::Gegevens& g)
     // '&' is an ordinary character: a path may hold one.
     uitlijning |= DT_NOPREFIX;
     if (rij.omloop == Omloop::ookinwoorden) {
-        TEXTMETRICW maat;
-        GetTextMetricsW(dc, &maat);
-        const int regelhoogte = std::max(1, static_cast<int>(maat.tmHeight));
-        const int heel = vak.bottom / regelhoogte;
-        const int regels = (vak.bottom + regelhoogte - 1) / regelhoogte;
+        const Padopmaak opmaak = padopmaak(dc, tekst, vak.right, vak.bottom);
         RECT regel = vak;
-        for (const std::wstring_view r : padregels(dc, tekst, vak.right, heel, regels)) {
-            regel.bottom = regel.top + regelhoogte;
+        for (const std::wstring_view r : opmaak.regels) {
+            regel.bottom = regel.top + opmaak.regelhoogte;
             DrawTextW(dc, r.data(), static_cast<int>(r.size()), &regel, uitlijning | DT_SINGLELINE);
-            regel.top += regelhoogte;
+            regel.top += opmaak.regelhoogte;
         }
     } else {
         if (rij.omloop == Omloop::woorden)
@@ -265,6 +273,25 @@ HWND Besturingen::operator[](std::string_view naam) const
         if (g->rij->naam == naam)
             return g->venster;
     return nullptr;
+}
+
+bool Besturingen::toontgeheel(std::string_view naam) const
+{
+    for (const auto& g : besturing) {
+        if (g->rij->naam != naam)
+            continue;
+        if (g->rij->omloop != Omloop::ookinwoorden)
+            return true;
+        RECT vak;
+        GetClientRect(g->venster, &vak);
+        HDC dc = GetDC(g->venster);
+        HGDIOBJ oud = SelectObject(dc, g->lettertype);
+        const bool geheel = padopmaak(dc, venstertekst(g->venster), vak.right, vak.bottom).geheel;
+        SelectObject(dc, oud);
+        ReleaseDC(g->venster, dc);
+        return geheel;
+    }
+    return true;
 }
 
 void Besturingen::plaats(const Gegevens& g) const

@@ -33,6 +33,9 @@ public:
     // when its pixels change.
     void zetbreedte(std::string_view naam, double twips);
 
+    // Whether a wrapping label shows its whole text within its box.
+    bool toontgeheel(std::string_view naam) const;
+
     // The window's background, for the system controls standing on it.
     HBRUSH achtergrond() const { return achtergrondkwast; }
 

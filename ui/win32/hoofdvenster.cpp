@@ -11,6 +11,7 @@
 #include "ui/win32/overprog.h"
 #include "ui/win32/plaatsing.h"
 #include "ui/win32/tekst.h"
+#include "ui/win32/tekstballon.h"
 #include "ui/win32/vensterklasse.h"
 
 #include <utility>
@@ -50,12 +51,16 @@ Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag)
     maakmenus();
     besturing = std::make_unique<Besturingen>(venster, rijen, vensterdpi(venster));
     zetclientmaat();
+    ballon = std::make_unique<Tekstballon>(venster, (*besturing)["bestandsnaam"], [this] {
+        return besturing->toontgeheel("bestandsnaam") ? std::wstring() : breed(keuze.gekozen());
+    });
     berichtlus::zethoofdvenster(venster, sneltoetsen);
 }
 
 Hoofdvenster::~Hoofdvenster()
 {
     overprog.reset();
+    ballon.reset();
     besturing.reset();
     if (IsWindow(venster))
         DestroyWindow(venster);
@@ -197,12 +202,17 @@ LRESULT Hoofdvenster::behandel(UINT bericht, WPARAM w, LPARAM l)
         return 0;
     case WM_DPICHANGED: {
         besturing->schaal(HIWORD(w));
+        ballon->plaats();
         const RECT* voorstel = reinterpret_cast<const RECT*>(l);
         SetWindowPos(venster, nullptr, voorstel->left, voorstel->top, voorstel->right - voorstel->left,
                      voorstel->bottom - voorstel->top, SWP_NOZORDER | SWP_NOACTIVATE);
         zetclientmaat();
         return 0;
     }
+    case WM_NOTIFY:
+        if (ballon && ballon->behandel(*reinterpret_cast<NMHDR*>(l)))
+            return 0;
+        break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
         // The frame and the options on the window's own background.

@@ -18,6 +18,7 @@
 
 class Besturingen;
 class Overprog;
+class Tekstballon;
 
 // The menu items' command ids: their row's place in the menus, from here.
 inline constexpr int eerstemenuid = 40000;
@@ -57,6 +58,7 @@ private:
     HWND venster = nullptr;
     HACCEL sneltoetsen = nullptr;
     std::unique_ptr<Besturingen> besturing;
+    std::unique_ptr<Tekstballon> ballon; // the path in full when it does not fit
     Laadconv laadconv;
     std::unique_ptr<Overprog> overprog; // made at its first showing, then kept
 
