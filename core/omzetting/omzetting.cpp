@@ -5,7 +5,6 @@
 #include "stopverzoek.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -103,13 +102,10 @@ void Omzetting::regel(std::string_view r) {
 
 void Omzetting::verslagzonderingangen(const char* blok, std::size_t n) {
     if (!rijen_) return;
-    for (std::size_t p = 0; p < n;) {
-        const void* lf = std::memchr(blok + p, '\n', n - p);
-        const std::size_t e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - blok) + 1 : n;
+    for (const std::string_view r : Regels(std::string_view(blok, n))) {
         if (begonnen_.size() < verslagtekens + 2)
-            begonnen_.append(blok + p, std::min(e - p, verslagtekens + 2 - begonnen_.size()));
-        p = e;
-        if (lf) {
+            begonnen_.append(r.data(), std::min(r.size(), verslagtekens + 2 - begonnen_.size()));
+        if (r.back() == '\n') {
             rijen_->rij(++regelnummer_, begonnen_, 0, verslagbuf_);
             begonnen_.clear();
             if (verslagbuf_.size() >= blokgrootte) legverslag();

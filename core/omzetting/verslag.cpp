@@ -214,8 +214,7 @@ bool Verslagrijen::rijen(std::string_view regels, const std::vector<Regeltreffer
             nummer = t.nummer;
             e = p + t.lengte;
         } else {
-            const void* lf = std::memchr(begin + p, '\n', n - p);
-            e = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1 : n;
+            e = static_cast<std::size_t>(nalf(begin + p, begin + n) - begin);
         }
         const char* o = schrijfrij(uit.data() + lengte, ++stand.regel, std::string_view(begin + p, e - p), nummer);
         lengte = static_cast<std::size_t>(o - uit.data());

@@ -1,6 +1,7 @@
 #include "laadtabellen.h"
 
 #include "bestanden.h"
+#include "regelhulp.h"
 #include "tabelbestanden.h"
 
 #include <cerrno>
@@ -64,23 +65,20 @@ Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
             throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(fout)));
         }
         if (n == 0) break;
-        std::size_t begin = 0;
-        while (begin < n) {
-            const char* lf = static_cast<const char*>(std::memchr(blok.data() + begin, '\n', n - begin));
-            const std::size_t eind = lf ? static_cast<std::size_t>(lf - blok.data()) + 1 : n;
+        for (const std::string_view r : Regels(std::string_view(blok.data(), n))) {
+            const bool lf = r.back() == '\n';
             if (vol) {
                 // Counted for the warning; the bytes are not kept.
-                teveel += std::count(blok.data() + begin, blok.data() + eind, ';');
+                teveel += std::count(r.begin(), r.end(), ';');
                 if (lf) tabel.weggelaten += std::exchange(teveel, 0);
             } else {
-                tabel.tekst.append(blok.data() + begin, eind - begin);
+                tabel.tekst.append(r);
                 if (lf) {
                     verwerkregel(tabel, regelbegin, capaciteit, ++regels);
                     regelbegin = tabel.tekst.size();
                     vol = tabel.ingangen.size() >= capaciteit;
                 }
             }
-            begin = eind;
         }
     }
     // Bytes after the last line feed form no line.
