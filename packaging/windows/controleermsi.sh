@@ -79,8 +79,10 @@ for actie in WriteEnvironmentStrings RemoveEnvironmentStrings; do
     rijen InstallExecuteSequence | grep -q "^$actie"$'\t' || fout "$actie ontbreekt"
 done
 
-# Never .csv's default program: no row writes the default value of .csv.
-rijen Registry | awk -F'\t' 'tolower($3) == "software\\classes\\.csv" && $4 == ""' | grep -q . &&
+# Never .csv's default program: no row writes the default value of .csv, under
+# whichever root (HKCR\.csv as much as HKCU\Software\Classes\.csv), nor the
+# user's choice that Explorer keeps for it.
+rijen Registry | awk -F'\t' '(tolower($3) ~ /(^|\\)\.csv$/ && $4 == "") || tolower($3) ~ /fileexts\\\.csv\\userchoice/' | grep -q . &&
     fout "het pakket zet het standaardprogramma voor .csv"
 if [[ "$bureaublad" == ja ]]; then
     rijen Shortcut | awk -F'\t' '$2 == "ProgramMenuFolder" && $5 == "[INSTALLDIR]mappingomzetter.exe" && $9 != ""' | grep -q . ||

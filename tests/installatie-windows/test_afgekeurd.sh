@@ -48,6 +48,8 @@ geval tabel-niet-blijvend 's#Component Id="TabelEZ"#Component Id="TabelEz"#; s#C
     "$inhoud" "component TabelEZ is niet blijvend"
 geval csv-standaard 's#<RegistryValue Root="HKCU" Key="Software\\Mappingomzetter" Name="Pad"#<RegistryValue Root="HKCU" Key="Software\\Classes\\.csv" Type="string" Value="Mappingomzetter.csv"/>&#' \
     "$inhoud" "standaardprogramma voor .csv"
+geval csv-standaard-hkcr 's#<RegistryValue Root="HKCU" Key="Software\\Mappingomzetter" Name="Pad"#<RegistryValue Root="HKCR" Key=".csv" Type="string" Value="Mappingomzetter.csv"/>&#' \
+    "$inhoud" "standaardprogramma voor .csv"
 if [[ $bureaublad == nee ]]; then
     geval bureaublad-ontbreekt '' "$inhoud" "mappingomzetter.exe ontbreekt" ja
 else
