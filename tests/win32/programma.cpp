@@ -288,6 +288,21 @@ std::vector<COLORREF> schermrij(int y, int van, int tot)
     return uit;
 }
 
+void alttoets(WORD letter)
+{
+    INPUT in[4]{};
+    for (INPUT& i : in)
+        i.type = INPUT_KEYBOARD;
+    in[0].ki.wVk = VK_MENU;
+    in[1].ki.wVk = letter;
+    in[2].ki.wVk = letter;
+    in[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    in[3].ki.wVk = VK_MENU;
+    in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, in, sizeof(INPUT));
+    Sleep(50);
+}
+
 void zetdpi(int dpi)
 {
     HKEY sleutel;

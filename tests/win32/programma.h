@@ -71,6 +71,8 @@ void klik(POINT scherm, int keer = 1);
 // The pointer moved there, without a click.
 inline void wijs(POINT scherm) { klik(scherm, 0); }
 void toets(WORD vk, bool ctrl = false);
+// Alt and a letter, as for a menu's access key.
+void alttoets(WORD letter);
 
 // The colours of the screen's pixels on one row, from x `van` to `tot` (not
 // included), as shown now: what wine has drawn on the X server.

@@ -403,6 +403,77 @@ TEST(Bestandsnaam, TeLangPadAlsTekstballon)
     }
 }
 
+// The keyboard as on Linux: the focus on the selected option at start, Tab
+// between the button and the option group, the arrows within the group; the
+// menus by their access keys; Space on the button.
+TEST(Toetsen, TabPijlenToegangstoetsenEnSpatie)
+{
+    Programma p;
+    const std::wstring invoer = p.schrijf("toetsen.csv", "1000;Kas;OS.KAS\r\n");
+    p.start({invoer});
+    ASSERT_TRUE(p.opgestart());
+    const Venster& rijen = beschrijving::hoofdscherm;
+    HWND h = p.hoofd();
+    HWND knop = p.besturing(h, rijen, "converteerknop");
+    HWND Option1 = p.besturing(h, rijen, "Option1");
+    HWND Option2 = p.besturing(h, rijen, "Option2");
+    ASSERT_TRUE(wachttot([&] { return IsWindowEnabled(knop) != 0; }, 5000));
+    const auto voorgrond = [&] {
+        SetForegroundWindow(h);
+        return wachttot([&] { return GetForegroundWindow() == h; }, 5000);
+    };
+    const auto focus = [&](HWND b) { return wachttot([&] { return focusvan(h) == b; }, 2000); };
+    const auto gekozen = [&](HWND b) {
+        return wachttot([&] { return SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 2000);
+    };
+    ASSERT_TRUE(voorgrond());
+    EXPECT_TRUE(focus(Option1));
+    toets(VK_TAB);
+    EXPECT_TRUE(focus(knop));
+    toets(VK_TAB);
+    EXPECT_TRUE(focus(Option1)) << "Tab goes from the button to the option group and back";
+    toets(VK_DOWN);
+    EXPECT_TRUE(focus(Option2) && gekozen(Option2));
+    toets(VK_UP);
+    EXPECT_TRUE(focus(Option1) && gekozen(Option1));
+
+    // Alt+B, O: the file dialog; its cancel gives the message.
+    alttoets('B');
+    toets('O');
+    HWND d = nullptr;
+    ASSERT_TRUE(wachttot([&] { return (d = p.dialoog(breed(beschrijving::opentitel))) != nullptr; }, 15000));
+    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    const auto melding = bevestig(p, programmanaam);
+    ASSERT_TRUE(melding);
+    EXPECT_EQ(*melding, breed(beschrijving::openenmislukt));
+
+    // Alt+O, O: the About window, hidden again by a click.
+    ASSERT_TRUE(voorgrond());
+    alttoets('O');
+    toets('O');
+    HWND over = nullptr;
+    ASSERT_TRUE(wachttot([&] { return (over = p.over()) && IsWindowVisible(over); }, 10000));
+    klik(midden(buiten(over)));
+    ASSERT_TRUE(wachttot([&] { return !IsWindowVisible(over); }, 5000));
+
+    // Space on the focused button: one conversion.
+    ASSERT_TRUE(voorgrond());
+    ASSERT_TRUE(focus(Option1));
+    toets(VK_TAB);
+    ASSERT_TRUE(focus(knop));
+    toets(VK_SPACE);
+    const auto klaar = bevestig(p, breed(beschrijving::gereedtitel));
+    ASSERT_TRUE(klaar);
+    EXPECT_EQ(*klaar, breed(beschrijving::gereedtekst));
+    EXPECT_EQ(lees(p.map + L"\\toetsen OMGEZET.csv"), "1000;Kas;OS.KAS\r\n");
+
+    // Alt+B, S: the program ends.
+    ASSERT_TRUE(voorgrond());
+    alttoets('B');
+    toets('S');
+    EXPECT_TRUE(wachttot([&] { return !p.loopt(); }, 10000));
+}
+
 // The file dialog ------------------------------------------------------------------
 
 TEST(Dialoog, AnnulerenVeranderdNietsKiezenSchakeltIn)
