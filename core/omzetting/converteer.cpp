@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,9 +107,21 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
         }
         const std::uint64_t verslagbegin = verslag ? verslag->lengte() : 0;
         // Totals and entries used, for an input whose output is in place.
-        auto neemop = [&](const Omzetting& o) {
+        // Their room is made before the output is put in place (bereidvoor),
+        // so that taking them up then cannot run out of memory, which would
+        // tell of a written output as of one that was not.
+        std::optional<Verslag::Bestand> totalen;
+        auto bereidvoor = [&](const Omzetting& o) {
             if (!verslag) return;
-            verslag->bestanden.push_back({invoernaam, o.regels(), o.omgezet()});
+            std::vector<Verslag::Bestand>& b = verslag->bestanden;
+            if (b.capacity() == b.size()) b.reserve(std::max<std::size_t>(2 * b.size(), 8));
+            verslag->gebruikt[bv ? 0 : 1].reserve(zoeker->ingangen().size());
+            totalen = Verslag::Bestand{invoernaam, o.regels(), o.omgezet()};
+        };
+        auto neemop = [&]() noexcept {
+            if (!totalen) return;
+            verslag->bestanden.push_back(std::move(*totalen));
+            totalen.reset();
             std::vector<bool>& gebruikt = verslag->gebruikt[bv ? 0 : 1];
             gebruikt.resize(zoeker->ingangen().size());
             for (std::size_t k = 1; k <= gebruikt.size(); ++k)
@@ -131,13 +144,14 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
             if (!zoeken) omzetting.verslagzonderingangenklaar(lezer.gelezen() > 0 && !eindigtoplf);
             voortgang.klaar(lezer.gelezen());
             omzetting.leeg();
+            bereidvoor(omzetting);
             try {
                 uit.voltooi();
             } catch (const Bestandsfout& fout) {
-                if (fout.geschreven()) neemop(omzetting);
+                if (fout.geschreven()) neemop();
                 throw;
             }
-            neemop(omzetting);
+            neemop();
         } catch (const Bestandsfout& fout) {
             // The one translation of a failed run: the temporary file gone,
             // or named in the message; the report's rows of this input taken

@@ -5,6 +5,7 @@
 #include "bestanden.h"
 #include "converteer.h"
 #include "laadtabellen.h"
+#include "verslag.h"
 
 #include "gevalnaam.h"
 #include "kindproces.h"
@@ -57,11 +58,25 @@ bool tijdelijkbestandgezien() {
     return gezien;
 }
 
+// While set, the first allocation made once this path holds another file
+// than the one of inode oudeinode (the output put in place) fails.
+const char* faalnavervangen = nullptr;
+ino_t oudeinode = 0;
+
+bool vervangengezien() {
+    struct stat st {};
+    return ::stat(faalnavervangen, &st) == 0 && st.st_ino != oudeinode;
+}
+
 }  // namespace
 
 void* operator new(std::size_t grootte) {
     if (faalnatijdelijkin && tijdelijkbestandgezien()) {
         faalnatijdelijkin = nullptr;
+        throw std::bad_alloc();
+    }
+    if (faalnavervangen && vervangengezien()) {
+        faalnavervangen = nullptr;
         throw std::bad_alloc();
     }
     if (void* p = std::malloc(grootte ? grootte : 1)) return p;
@@ -593,6 +608,40 @@ TEST_F(Fout, GeenGeheugenNaHetAanmakenLaatNietsAchter) {
     verwijdertijdelijkbijsignaal();
     EXPECT_EQ(leesbestand(map / nagefaald), "van een ander");
     EXPECT_EQ(leesbestand(uitvoer), ouderesultaat);
+}
+
+// Out of memory right after the output is put in place, where the run
+// takes up its totals for the report: the run has succeeded and says so
+// (it told of the written output as of one not written), and the totals are
+// in the report.
+TEST_F(Fout, GeenGeheugenNaHetVervangen) {
+    struct Zondermelding : Opnamescherm {
+        void slotmelding() override {}
+        void verbergvoortgang() override {}
+    } stil;
+    stil.pad = invoer.string();
+    schrijfbestand(invoer, "1000;kas\r\n");
+    schrijfbestand(uitvoer, ouderesultaat);
+    struct stat oud {};
+    ASSERT_EQ(::stat(uitvoer.c_str(), &oud), 0);
+    const std::string uitpad = uitvoer.string();
+    std::string fout;
+    std::size_t totalen = 0;
+    {
+        Verslag verslag(map / "verslag.csv");
+        oudeinode = oud.st_ino;
+        faalnavervangen = uitpad.c_str();
+        try {
+            converteer(stil, *store, &verslag);
+        } catch (const Conversiefout& f) {
+            fout = f.what();
+        }
+        faalnavervangen = nullptr;
+        totalen = verslag.bestanden.size();
+    }
+    EXPECT_EQ(fout, "");
+    EXPECT_EQ(totalen, 1u);
+    EXPECT_EQ(leesbestand(uitvoer), "1000;Kasmiddelen\r\n");
 }
 
 // Every errno a file operation can meet has a Dutch reason; none reads as
