@@ -56,18 +56,21 @@ void getal(std::uint64_t n, std::string& uit) {
 #ifdef __SSE2__
 // The bytes [p, p + n) to `o` with each quote doubled, sixteen at a time;
 // after each quote in them the rest of the sixteen goes one further, loaded
-// again from p. So [p, p + n + 16) must be readable, and hold no ";", quote,
-// CR or LF past p + n. Returns the end; may write 16 bytes past it.
-char* verdubbelstukken(const char* p, std::size_t n, char* o, __m128i& bijzonder) {
+// again from p. So [p, p + n + 16) must be readable; what lies past p + n
+// is not looked at. Marks in `bijzonder` the places of ";", quotes, CR and
+// LF. Returns the end; may write 16 bytes past it.
+char* verdubbelstukken(const char* p, std::size_t n, char* o, unsigned& bijzonder) {
     for (const char* e = p + n; p < e;) {
         const auto r = std::min<std::size_t>(16, static_cast<std::size_t>(e - p));
+        const unsigned binnen = (1u << r) - 1;
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i q = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
-        bijzonder = _mm_or_si128(bijzonder, _mm_or_si128(_mm_or_si128(q, _mm_cmpeq_epi8(x, _mm_set1_epi8(';'))),
-                                                         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
-                                                                      _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))));
+        const __m128i s = _mm_or_si128(_mm_or_si128(q, _mm_cmpeq_epi8(x, _mm_set1_epi8(';'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
+                                                    _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
+        bijzonder |= static_cast<unsigned>(_mm_movemask_epi8(s)) & binnen;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
-        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(q));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(q)) & binnen;
         std::size_t d = 0;  // the chunk's bytes before d are in place, byte d goes to o
         while (m) {
             const auto i = static_cast<std::size_t>(__builtin_ctz(m));
@@ -86,20 +89,27 @@ char* verdubbelstukken(const char* p, std::size_t n, char* o, __m128i& bijzonder
 
 // Copies `t` to `o` with each quote doubled; returns the end, and tells in
 // `aanhalen` whether the field must stand in quotes: it holds ";", a quote,
-// CR or LF. One pass, as a row's line is the bulk of the report. May write
-// up to 16 bytes past that end.
-char* verdubbelaanhalingstekens(std::string_view t, char* o, bool& aanhalen) {
+// CR or LF. One pass, as a row's line is the bulk of the report. Bytes of
+// the text's buffer up to `leesbaar` may be read past its end. May write up
+// to 16 bytes past the end returned.
+char* verdubbelaanhalingstekens(std::string_view t, char* o, bool& aanhalen, const char* leesbaar) {
 #ifdef __SSE2__
-    // From the text itself while 16 bytes past a chunk's end lie within it;
-    // the rest, under 32 bytes, from a copy with zeros after it.
-    __m128i bijzonder = _mm_setzero_si128();
-    const std::size_t voor = t.size() >= 32 ? (t.size() - 16) & ~std::size_t{15} : 0;
-    o = verdubbelstukken(t.data(), voor, o, bijzonder);
-    alignas(16) char staart[64] = {};
-    std::memcpy(staart, t.data() + voor, t.size() - voor);
-    o = verdubbelstukken(staart, t.size() - voor, o, bijzonder);
-    aanhalen = _mm_movemask_epi8(bijzonder) != 0;
+    unsigned bijzonder = 0;
+    const char* e = t.data() + t.size();
+    if (leesbaar - e >= 16) {
+        o = verdubbelstukken(t.data(), t.size(), o, bijzonder);
+    } else {
+        // From the text itself while 16 bytes past a chunk lie within it;
+        // the rest, under 32 bytes, from a copy.
+        const std::size_t voor = t.size() >= 32 ? (t.size() - 16) & ~std::size_t{15} : 0;
+        o = verdubbelstukken(t.data(), voor, o, bijzonder);
+        alignas(16) char staart[64] = {};
+        std::memcpy(staart, t.data() + voor, t.size() - voor);
+        o = verdubbelstukken(staart, t.size() - voor, o, bijzonder);
+    }
+    aanhalen = bijzonder != 0;
 #else
+    (void)leesbaar;
     aanhalen = false;
     for (const char c : t) {
         *o++ = c;
@@ -150,7 +160,8 @@ std::size_t Verslagrijen::ruimte(std::size_t n) const {
     return bestand_.size() + 20 + grootsteingang_ + 2 * std::min(n, verslagtekens) + 5 + 16;
 }
 
-char* Verslagrijen::schrijfrij(char* o, std::uint64_t regel, std::string_view tekst, int nummer) const {
+char* Verslagrijen::schrijfrij(char* o, std::uint64_t regel, std::string_view tekst, int nummer,
+                               const char* leesbaar) const {
     // Written in place, within the bound ruimte() gives: a row has many
     // short pieces, and a line of a mapping file many quotes.
     const auto k = static_cast<std::size_t>(nummer);
@@ -169,7 +180,7 @@ char* Verslagrijen::schrijfrij(char* o, std::uint64_t regel, std::string_view te
     // a mapping file mostly do; taken back when it does not.
     *o = '"';
     bool aanhalen = false;
-    char* na = verdubbelaanhalingstekens(tekst, o + 1, aanhalen);
+    char* na = verdubbelaanhalingstekens(tekst, o + 1, aanhalen, leesbaar);
     if (aanhalen) {
         o = na;
     } else {
@@ -186,7 +197,7 @@ char* Verslagrijen::schrijfrij(char* o, std::uint64_t regel, std::string_view te
 void Verslagrijen::rij(std::uint64_t regel, std::string_view tekst, int nummer, std::string& uit) const {
     const std::size_t begin = uit.size();
     uit.resize(begin + ruimte(tekst.size()));
-    const char* o = schrijfrij(uit.data() + begin, regel, tekst, nummer);
+    const char* o = schrijfrij(uit.data() + begin, regel, tekst, nummer, tekst.data() + tekst.size());
     uit.resize(static_cast<std::size_t>(o - uit.data()));
 }
 
@@ -216,7 +227,8 @@ bool Verslagrijen::rijen(std::string_view regels, const std::vector<Regeltreffer
         } else {
             e = static_cast<std::size_t>(nalf(begin + p, begin + n) - begin);
         }
-        const char* o = schrijfrij(uit.data() + lengte, ++stand.regel, std::string_view(begin + p, e - p), nummer);
+        const char* o =
+            schrijfrij(uit.data() + lengte, ++stand.regel, std::string_view(begin + p, e - p), nummer, begin + n);
         lengte = static_cast<std::size_t>(o - uit.data());
         stand.positie = e;
     }

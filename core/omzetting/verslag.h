@@ -60,8 +60,9 @@ private:
     void markeer(int nummer) const;
     // The bytes a row of a line of `n` bytes may take, and 16 to spare.
     std::size_t ruimte(std::size_t n) const;
-    // Writes the row at `o`, which has ruimte() bytes; returns its end.
-    char* schrijfrij(char* o, std::uint64_t regel, std::string_view tekst, int nummer) const;
+    // Writes the row at `o`, which has ruimte() bytes; returns its end. The
+    // bytes of the line's buffer up to `leesbaar` may be read past its end.
+    char* schrijfrij(char* o, std::uint64_t regel, std::string_view tekst, int nummer, const char* leesbaar) const;
 
     std::string bestand_;               // the first field and its ";"
     // Per entry k: ";table line;old;new;" at [begin_[k - 1], begin_[k]) of
