@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
             }
             if (w == "bv") bv = true;
             else if (w == "ez") bv = false;
-            else return gebruiksfout("onbekende soort '" + std::string(w) + "' (kies bv of ez)");
+            else return gebruiksfout("onbekende soort '" + toonbaar(w) + "' (kies bv of ez)");
             soortgekozen = true;
         } else if (a == "--tabellen" || a.starts_with("--tabellen=")) {
             if (a == "--tabellen") {
@@ -276,7 +276,8 @@ int main(int argc, char** argv) {
         } else if (a == "--controleer") {
             controleren = true;
         } else {
-            return gebruiksfout("onbekende optie '" + std::string(a) + "'");
+            // Often a file's name (omzetten *.csv): shown as names are.
+            return gebruiksfout("onbekende optie '" + toonbaar(a) + "'");
         }
     }
     if (controleren) {

@@ -51,12 +51,18 @@ TEST_F(Omzetten, HulpEnVersie) {
 TEST_F(Omzetten, Gebruiksfouten) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {}, {"--soort", "nv", "x.csv"}, {"--soort"}, {"--onbekend", "x.csv"}, {"--tabellen"},
-             {"--tabellen", "", "x.csv"}, {"--tabellen=", "x.csv"}}) {
+             {"--tabellen", "", "x.csv"}, {"--tabellen=", "x.csv"},
+             // A file whose name looks like an option (omzetten *.csv), and
+             // a soort, with control characters: escaped as names are.
+             {"-\x1b]0;titel\a.csv"}, {"--soort", "\x1b[2J", "x.csv"}}) {
         const auto u = voeruit(map.pad(), OMZETTEN, args).value();
         EXPECT_EQ(u.status, 2) << (args.empty() ? "" : args[0]);
         EXPECT_EQ(u.fout.rfind("omzetten: ", 0), 0u) << u.fout;
+        EXPECT_EQ(u.fout.find_first_of("\x1b\a"), std::string::npos) << u.fout;
         EXPECT_TRUE(u.uit.empty());
     }
+    const auto u = voeruit(map.pad(), OMZETTEN, {"-\x1b]0;titel\a.csv"}).value();
+    EXPECT_EQ(u.fout.substr(0, u.fout.find('\n')), "omzetten: onbekende optie '-\\033]0;titel\\a.csv'");
 }
 
 TEST_F(Omzetten, ZetBestandenOmMetDeGekozenTabel) {
