@@ -166,11 +166,14 @@ Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
             t.push_back({regel.substr(0, q), regel.substr(q + 1, lengte), regelnummer, cr < q});
         }
         if (c < 2 || regel[c - 2] != '\r') {
-            const std::size_t q = puntkommas.back();
-            const std::string_view bedoeld = regel.substr(q + 1, c - q - 2);
-            b.push_back({regelnummer, "eindigt op een LF zonder CR ervoor: het laatste teken valt weg, de nieuwe tekst " +
-                                          toon(bedoeld) + " wordt " + toon(bedoeld.substr(0, bedoeld.empty() ? 0 : bedoeld.size() - 1)) +
-                                          "."});
+            // Shown with the last entry's new text, or the first's when the
+            // last is empty; a lone ";" just before the LF loses nothing.
+            std::string_view bedoeld = regel.substr(puntkommas.back() + 1, c - puntkommas.back() - 2);
+            if (bedoeld.empty()) bedoeld = regel.substr(puntkommas.front() + 1, c - puntkommas.front() - 2);
+            if (!bedoeld.empty())
+                b.push_back({regelnummer, "eindigt op een LF zonder CR ervoor: het laatste teken valt weg, de nieuwe "
+                                          "tekst " + toon(bedoeld) + " wordt " +
+                                              toon(bedoeld.substr(0, bedoeld.size() - 1)) + "."});
         }
         if (puntkommas.size() > 1) {
             std::string lijst;

@@ -59,3 +59,27 @@ TEST(Tabelcontrole, NooitGekozenZoalsDeLusOverParen) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> teksten(const Tabelonderzoek& t) {
+    std::vector<std::string> uit;
+    for (const Bevinding& b : t.bevindingen) uit.push_back(std::to_string(b.regel) + ": " + b.tekst);
+    return uit;
+}
+
+// A bare LF costs the last character of the new texts of its line: said
+// with a new text that loses one, never of a ";" just before the LF, whose
+// new text is empty whatever the line end.
+TEST(Tabelcontrole, LosseLfMetWatErVerlorenGaat) {
+    EXPECT_EQ(teksten(onderzoektabel("abc;\n", 2001)), std::vector<std::string>{});
+    EXPECT_EQ(teksten(onderzoektabel("abc;xyz\n", 2001)),
+              std::vector<std::string>{"1: eindigt op een LF zonder CR ervoor: het laatste teken valt weg, de nieuwe "
+                                       "tekst \"xyz\" wordt \"xy\"."});
+    const std::vector<std::string> twee = teksten(onderzoektabel("x;b;\n", 2001));
+    ASSERT_FALSE(twee.empty());
+    EXPECT_EQ(twee[0], "1: eindigt op een LF zonder CR ervoor: het laatste teken valt weg, de nieuwe tekst \"b;\" "
+                       "wordt \"b\".");
+}
+
+}  // namespace
