@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <new>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -21,8 +22,15 @@ int controleereen(const std::filesystem::path& pad, std::size_t capaciteit, bool
     try {
         const std::optional<std::string> bytes = leestabelbestand(pad);
         if (!bytes) {
-            zeg(naam + ": ontbreekt. Bij het omzetten wordt een lege tabel aangemaakt en blijft elke regel "
-                       "ongewijzigd.");
+            std::error_code ec;
+            const std::filesystem::path map = pad.parent_path();
+            if (!map.empty() && !std::filesystem::is_directory(map, ec))
+                zeg(naam + ": ontbreekt, en de map " + getoond(map) +
+                    " ook. Bij het omzetten kan deze tabel niet worden aangemaakt en wordt er met deze tabel niets "
+                    "omgezet.");
+            else
+                zeg(naam + ": ontbreekt. Bij het omzetten wordt een lege tabel aangemaakt en blijft elke regel "
+                           "ongewijzigd.");
             return 1;
         }
         const Tabelonderzoek t = onderzoektabel(*bytes, capaciteit);

@@ -105,6 +105,15 @@ TEST_F(Opdracht, SchoneTabellenEnOntbrekende) {
     EXPECT_EQ(u.status, 1);
     EXPECT_NE(u.uit.find("\"" + pad("convtabelez.csv") + "\": ontbreekt."), std::string::npos) << u.uit;
     EXPECT_FALSE(fs::exists(map / "convtabelez.csv"));
+    // In a folder that is not there the table cannot be made when converting
+    // either: nothing is converted with it, and the check says so.
+    const std::string weg = pad("weg");
+    u = voeruit(map.pad(), OMZETTEN, {"--controleer", "--soort", "bv", "--tabellen", weg}).value();
+    EXPECT_EQ(u.status, 1);
+    EXPECT_EQ(u.uit, "\"" + utf8(map / "weg" / "convtabelbv.csv") + "\": ontbreekt, en de map \"" + weg +
+                         "\" ook. Bij het omzetten kan deze tabel niet worden aangemaakt en wordt er met deze tabel "
+                         "niets omgezet.\n");
+    EXPECT_FALSE(fs::exists(map / "weg"));
 }
 
 TEST_F(Opdracht, Gebruiksfouten) {
