@@ -261,32 +261,44 @@ void toets(WORD vk, bool ctrl)
     Sleep(50);
 }
 
-std::vector<COLORREF> schermrij(int y, int van, int tot)
+std::vector<COLORREF> schermbeeld(const RECT& vak)
 {
-    const int n = std::max(0, tot - van);
+    const int b = std::max(0, static_cast<int>(vak.right - vak.left));
+    const int h = std::max(0, static_cast<int>(vak.bottom - vak.top));
     std::vector<COLORREF> uit;
+    if (b == 0 || h == 0)
+        return uit;
     HDC scherm = GetDC(nullptr);
     HDC geheugen = CreateCompatibleDC(scherm);
-    HBITMAP beeld = CreateCompatibleBitmap(scherm, std::max(1, n), 1);
+    HBITMAP beeld = CreateCompatibleBitmap(scherm, b, h);
     HGDIOBJ oud = SelectObject(geheugen, beeld);
-    BitBlt(geheugen, 0, 0, n, 1, scherm, van, y, SRCCOPY);
+    BitBlt(geheugen, 0, 0, b, h, scherm, vak.left, vak.top, SRCCOPY);
     SelectObject(geheugen, oud);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = n;
-    info.bmiHeader.biHeight = 1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<DWORD> punten(static_cast<std::size_t>(n));
-    if (n > 0 && GetDIBits(geheugen, beeld, 0, 1, punten.data(), &info, DIB_RGB_COLORS) == 1)
-        for (const DWORD p : punten)
-            uit.push_back(RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff));
+    uit = punten(geheugen, beeld, b, h);
     DeleteObject(beeld);
     DeleteDC(geheugen);
     ReleaseDC(nullptr, scherm);
     return uit;
 }
+
+std::vector<COLORREF> punten(HDC dc, HBITMAP beeld, int b, int h)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = b;
+    info.bmiHeader.biHeight = -h; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> ruw(static_cast<std::size_t>(b) * static_cast<std::size_t>(h));
+    std::vector<COLORREF> uit;
+    if (GetDIBits(dc, beeld, 0, static_cast<UINT>(h), ruw.data(), &info, DIB_RGB_COLORS) == h)
+        for (const DWORD p : ruw)
+            uit.push_back(RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff));
+    return uit;
+}
+
+std::vector<COLORREF> schermrij(int y, int van, int tot) { return schermbeeld({van, y, tot, y + 1}); }
 
 void alttoets(WORD letter)
 {

@@ -77,6 +77,10 @@ void alttoets(WORD letter);
 // The colours of the screen's pixels on one row, from x `van` to `tot` (not
 // included), as shown now: what wine has drawn on the X server.
 std::vector<COLORREF> schermrij(int y, int van, int tot);
+// The same for a rectangle of the screen, row by row from the top.
+std::vector<COLORREF> schermbeeld(const RECT& vak);
+// The pixels of a b × h bitmap, row by row from the top.
+std::vector<COLORREF> punten(HDC dc, HBITMAP beeld, int b, int h);
 
 // The dpi that newly started programs get (wine's setting in the registry).
 void zetdpi(int dpi);

@@ -87,6 +87,83 @@ RECT buiten(HWND venster)
     return r;
 }
 
+// The smallest rectangle holding what differs from the background `grond` in
+// a picture `b` wide, row by row: the ink of a text.
+std::optional<RECT> inkt(const std::vector<COLORREF>& beeld, int b, COLORREF grond)
+{
+    std::optional<RECT> vak;
+    for (std::size_t i = 0; i < beeld.size(); ++i) {
+        if (beeld[i] == grond)
+            continue;
+        const int x = static_cast<int>(i) % b, y = static_cast<int>(i) / b;
+        if (!vak)
+            vak = RECT{x, y, x + 1, y + 1};
+        vak->left = std::min<LONG>(vak->left, x);
+        vak->right = std::max<LONG>(vak->right, x + 1);
+        vak->top = std::min<LONG>(vak->top, y);
+        vak->bottom = std::max<LONG>(vak->bottom, y + 1);
+    }
+    return vak;
+}
+
+// The ink of a label's text drawn here in a picture of the given size, on its
+// background, in Arial at the row's points for `dpi`, with its weight, slant,
+// alignment and wrapping.
+std::optional<RECT> verwachteinkt(const Venster& venster, const Besturing& rij, int b, int h, int dpi, COLORREF grond)
+{
+    const beschrijving::Lettertype lt = rij.lettertype.value_or(venster.lettertype);
+    HFONT letter = CreateFontW(-static_cast<int>(std::lround(lt.punten * dpi / 72.0)), 0, 0, 0,
+                               lt.vet ? FW_BOLD : FW_NORMAL, lt.schuin, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+    HDC scherm = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(scherm);
+    HBITMAP beeld = CreateCompatibleBitmap(scherm, b, h);
+    ReleaseDC(nullptr, scherm);
+    HGDIOBJ oudbeeld = SelectObject(dc, beeld);
+    HGDIOBJ oudletter = SelectObject(dc, letter);
+    RECT vak{0, 0, b, h};
+    HBRUSH kwast = CreateSolidBrush(grond);
+    FillRect(dc, &vak, kwast);
+    DeleteObject(kwast);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, grond == RGB(0, 0, 0) ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    const UINT vlag = DT_NOPREFIX | (rij.uitlijning == beschrijving::Uitlijning::midden ? DT_CENTER : DT_LEFT)
+        | (rij.omloop == beschrijving::Omloop::woorden ? DT_WORDBREAK : 0);
+    const std::wstring t = breed(rij.tekst);
+    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &vak, vlag);
+    SelectObject(dc, oudletter);
+    SelectObject(dc, oudbeeld);
+    const std::optional<RECT> uit = inkt(punten(dc, beeld, b, h), b, grond);
+    DeleteObject(beeld);
+    DeleteObject(letter);
+    DeleteDC(dc);
+    return uit;
+}
+
+// A label's text as it shows on the screen against the description's font:
+// the ink of the live label and of the text drawn here in that font cover
+// the same pixels, within one (a wrong size, weight or face moves its edges
+// by several).
+void vergelijkletter(HWND venster, const Venster& rijen, const Besturing& rij, HWND label, int dpi)
+{
+    RECT client;
+    GetClientRect(venster, &client);
+    MapWindowPoints(venster, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT vak;
+    GetWindowRect(label, &vak);
+    IntersectRect(&vak, &vak, &client); // a label cut off by the window's edge
+    const int b = vak.right - vak.left, h = vak.bottom - vak.top;
+    const beschrijving::Kleur g = rij.achtergrond.value_or(rijen.achtergrond.value_or(beschrijving::Kleur{0, 0, 0}));
+    const COLORREF grond = rij.achtergrond || rijen.achtergrond ? RGB(g.rood, g.groen, g.blauw) : GetSysColor(COLOR_BTNFACE);
+    const std::optional<RECT> verwacht = verwachteinkt(rijen, rij, b, h, dpi, grond);
+    ASSERT_TRUE(verwacht);
+    std::optional<RECT> gezien;
+    // Painted soon after it shows.
+    wachttot([&] { return (gezien = inkt(schermbeeld(vak), b, grond)) && binnen1(*gezien, *verwacht); }, 3000);
+    ASSERT_TRUE(gezien) << "no text seen";
+    EXPECT_TRUE(binnen1(*gezien, *verwacht)) << "ink at " << tekst(*gezien) << " in plaats van " << tekst(*verwacht);
+}
+
 // Every control of `rijen` in the live `venster`, as the description has it
 // at start.
 void vergelijkbesturing(const Programma& p, HWND venster, const Venster& rijen, int dpi)
@@ -108,6 +185,8 @@ void vergelijkbesturing(const Programma& p, HWND venster, const Venster& rijen, 
         if (rij.soort == beschrijving::Soort::optie) {
             EXPECT_EQ(SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED, rij.gekozen);
         }
+        if (rij.soort == beschrijving::Soort::label && rij.zichtbaar && !rij.tekst.empty())
+            vergelijkletter(venster, rijen, rij, b, dpi);
     }
 }
 
