@@ -357,8 +357,8 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
     ASSERT_TRUE(wachttot([&] { return focusvan(h) == knop; }, 2000));
     toets(VK_RETURN);
 
-    // The bar grows while the run holds the window; a click meanwhile is
-    // held off and dropped.
+    // The bar grows while the run holds the window; a click and a key
+    // meanwhile are held off and dropped.
     std::vector<int> breedten;
     HWND klaar = nullptr;
     bool geklikt = false;
@@ -373,6 +373,8 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
                 if (!geklikt) {
                     geklikt = true;
                     klik(midden(buiten(Option2)));
+                    // Enter again, on the button that still has the focus.
+                    toets(VK_RETURN);
                     klikop = nums();
                 }
             }
@@ -411,6 +413,9 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
     EXPECT_NE(SendMessageW(Option2, BM_GETCHECK, 0, 0), BST_CHECKED)
         << "clicked " << klaarop - klikop << " ms before the closing message, " << breedten.size()
         << " widths seen";
+    // The Enter pressed during the run started no second one.
+    EXPECT_FALSE(wachttot([&] { return p.dialoog(breed(beschrijving::gereedtitel)) || IsWindowVisible(Shape1); }, 1500))
+        << "a second run after a key pressed during the first";
 
     const std::string verwacht = lees(bron + L"\\mapping OMGEZET.csv");
     ASSERT_FALSE(verwacht.empty());
