@@ -19,7 +19,8 @@ constexpr std::size_t getoondetekens = 60;
 constexpr std::size_t getoondeingangen = 4;
 
 // A table text in double quotes, readable on a terminal: CR, tabs and
-// other control bytes by name.
+// other control bytes by name, also the five bytes the code page leaves
+// open, which would reach the terminal as C1 control characters.
 std::string toon(std::string_view tekst) {
     std::string uit = "\"";
     const bool afgekapt = tekst.size() > getoondetekens;
@@ -28,7 +29,7 @@ std::string toon(std::string_view tekst) {
         const auto b = static_cast<unsigned char>(c);
         if (b == '\r') uit += "<CR>";
         else if (b == '\t') uit += "<TAB>";
-        else if (b < 0x20 || b == 0x7F) {
+        else if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
             static constexpr char hex[] = "0123456789ABCDEF";
             uit += "<0x";
             uit += hex[b >> 4];

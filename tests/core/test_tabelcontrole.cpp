@@ -82,4 +82,15 @@ TEST(Tabelcontrole, LosseLfMetWatErVerlorenGaat) {
                        "wordt \"b\".");
 }
 
+// The five bytes that Windows-1252 leaves open are control characters as
+// text, shown by their number like the other control bytes: none reaches
+// the terminal raw.
+TEST(Tabelcontrole, OpenBytesBijHunNummer) {
+    const std::vector<std::string> t =
+        teksten(onderzoektabel("a\x81\x8d\x8f\x90\x9d;x\r\na\x81\x8d\x8f\x90\x9dz;y\r\n", 2001));
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0], "2: ingang 2 \"a<0x81><0x8D><0x8F><0x90><0x9D>z\" \u2192 \"y\" wordt nooit gekozen: de oude tekst "
+                    "\"a<0x81><0x8D><0x8F><0x90><0x9D>\" van ingang 1 (regel 1) staat erin en gaat altijd voor.");
+}
+
 }  // namespace
