@@ -1,6 +1,7 @@
 #include "laadtabellen.h"
 
 #include "bestanden.h"
+#include "nieuwetekst.h"
 #include "regelhulp.h"
 #include "tabelbestanden.h"
 
@@ -33,17 +34,13 @@ struct Tabel {
 // one entry. A line that gives none is dropped again.
 void verwerkregel(Tabel& tabel, std::size_t begin, std::size_t capaciteit, std::int32_t nummer) {
     const std::string_view regel = std::string_view(tabel.tekst).substr(begin);
-    const long long c = static_cast<long long>(regel.size());
     bool gehouden = false;
     for (std::size_t q = regel.find(';'); q != std::string::npos; q = regel.find(';', q + 1)) {
         if (tabel.ingangen.size() >= capaciteit) {
             ++tabel.weggelaten;
             continue;
         }
-        // The new text drops the line's last two bytes; a ";" just before a
-        // bare line feed leaves nothing.
-        const long long lengte = c - static_cast<long long>(q) - 3;
-        tabel.ingangen.push_back({begin, q, begin + q + 1, lengte > 0 ? static_cast<std::size_t>(lengte) : 0, nummer});
+        tabel.ingangen.push_back({begin, q, begin + q + 1, nieuwetekst(regel, q).size(), nummer});
         gehouden = true;
     }
     if (!gehouden) tabel.tekst.resize(begin);

@@ -2,6 +2,7 @@
 
 #include "automaat.h"
 #include "bestanden.h"
+#include "nieuwetekst.h"
 #include "regelhulp.h"
 #include "windows1252.h"
 
@@ -162,9 +163,7 @@ Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
                 ++teveel;
                 continue;
             }
-            // The new text drops the line's last two bytes.
-            const std::size_t lengte = c >= q + 3 ? c - q - 3 : 0;
-            t.push_back({regel.substr(0, q), regel.substr(q + 1, lengte), regelnummer, cr < q});
+            t.push_back({regel.substr(0, q), nieuwetekst(regel, q), regelnummer, cr < q});
         }
         if (c < 2 || regel[c - 2] != '\r') {
             // Shown with the last entry's new text, or the first's when the
