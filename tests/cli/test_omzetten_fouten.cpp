@@ -625,6 +625,28 @@ pid_t onder(pid_t volger, const std::string& programma) {
     return -1;
 }
 
+// Starts omzetten with `args` under strace, which holds each open of `pad`
+// back for 2 s, and once it sits in that open (in openat at three looks
+// 100 ms apart; any other open under strace lasts a moment) puts a FIFO in
+// the file's place. Ended by timeout if it waits on the FIFO after all.
+void fifotijdenshetopenen(const fs::path& map, const std::string& programma, const std::string& pad,
+                          const std::vector<std::string>& args, pid_t& volger) {
+    std::vector<std::string> alles{"-s", "KILL", "20", "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P",
+                                   pad, "-e", "trace=openat", "-e", "inject=openat:delay_enter=2000000", programma};
+    alles.insert(alles.end(), args.begin(), args.end());
+    volger = start(map, "/usr/bin/timeout", alles, {});
+    ASSERT_GT(volger, 0);
+    const pid_t kind = onder(volger, programma);
+    ASSERT_GT(kind, 0);
+    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int gezien = 0; gezien < 3 && std::chrono::steady_clock::now() < tot;) {
+        gezien = systeemaanroep(kind) == std::to_string(SYS_openat) ? gezien + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    fs::remove(pad);
+    ASSERT_EQ(mkfifo(pad.c_str(), 0644), 0);
+}
+
 // The input is opened without waiting on it: a FIFO put in its place after
 // the name was looked at, while strace holds the open back, is refused (no
 // writer would ever come), and the next file is still converted.
@@ -632,24 +654,8 @@ TEST_F(Opzet, FifoInPlaatsVanDeInvoer) {
     if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     const std::string m = (fout / "m.csv").string();
     metouder(fout, "Kas\r\n");
-    // Ended by timeout if it waits on the FIFO after all.
-    const pid_t volger = start(map.pad(), "/usr/bin/timeout",
-                               {"-s", "KILL", "20", "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P", m, "-e",
-                                "trace=openat", "-e", "inject=openat:delay_enter=2000000", programma, m,
-                                (goed / "g.csv").string()},
-                               {});
-    ASSERT_GT(volger, 0);
-    const pid_t kind = onder(volger, programma);
-    ASSERT_GT(kind, 0);
-    // Held in the open of m.csv: in openat at three looks 100 ms apart (any
-    // other open under strace lasts a moment).
-    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int gezien = 0; gezien < 3 && std::chrono::steady_clock::now() < tot;) {
-        gezien = systeemaanroep(kind) == std::to_string(SYS_openat) ? gezien + 1 : 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    fs::remove(m);
-    ASSERT_EQ(mkfifo(m.c_str(), 0644), 0);
+    pid_t volger = -1;
+    ASSERT_NO_FATAL_FAILURE(fifotijdenshetopenen(map.pad(), programma, m, {m, (goed / "g.csv").string()}, volger));
     const auto u = wacht(map.pad(), volger);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->status, 1) << u->fout;
@@ -676,21 +682,8 @@ TEST_F(Opzet, FifoInPlaatsVanDeTabel) {
                            Geval{{"--controleer", "--soort", "bv"}, "omzetten: " + reden + "\n", ""}}) {
         fs::remove(tabel);
         schrijfbestand(tabel, "Kas;Kasmiddelen\r\n");
-        std::vector<std::string> args{"-s", "KILL", "20", "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P",
-                                      tabel, "-e", "trace=openat", "-e", "inject=openat:delay_enter=2000000", programma};
-        args.insert(args.end(), g.args.begin(), g.args.end());
-        // Ended by timeout if it waits on the FIFO after all.
-        const pid_t volger = start(map.pad(), "/usr/bin/timeout", args, {});
-        ASSERT_GT(volger, 0);
-        const pid_t kind = onder(volger, programma);
-        ASSERT_GT(kind, 0);
-        const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (int gezien = 0; gezien < 3 && std::chrono::steady_clock::now() < tot;) {
-            gezien = systeemaanroep(kind) == std::to_string(SYS_openat) ? gezien + 1 : 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        fs::remove(tabel);
-        ASSERT_EQ(mkfifo(tabel.c_str(), 0644), 0);
+        pid_t volger = -1;
+        ASSERT_NO_FATAL_FAILURE(fifotijdenshetopenen(map.pad(), programma, tabel, g.args, volger));
         const auto u = wacht(map.pad(), volger);
         ASSERT_TRUE(u);
         EXPECT_EQ(u->status, 1) << g.args[0] << ": " << u->fout;
