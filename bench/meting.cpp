@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 void stop(const std::string& tekst) { throw Benchfout(tekst); }
 
-Meting voeruit(const std::vector<std::string>& argv, const fs::path& uit, const std::vector<std::string>& omgeving) {
+Meting voeruit(const std::vector<std::string>& argv, const fs::path& uit, const std::vector<std::string>& omgeving,
+              const fs::path& fout) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -27,6 +28,10 @@ Meting voeruit(const std::vector<std::string>& argv, const fs::path& uit, const 
     if (kind == 0) {
         const int fd = open(uit.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+        if (!fout.empty()) {
+            const int fd2 = open(fout.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd2 < 0 || dup2(fd2, 2) < 0) _exit(126);
+        }
         for (const auto& o : omgeving) putenv(const_cast<char*>(o.c_str()));
         execvp(args[0], args.data());
         _exit(127);

@@ -14,9 +14,10 @@ struct Meting {
     int status = 0;
 };
 
-// Runs `argv` with its standard output into `uit`.
+// Runs `argv` with its standard output into `uit`, and its standard error
+// into `fout` where one is given.
 Meting voeruit(const std::vector<std::string>& argv, const std::filesystem::path& uit = "/dev/null",
-               const std::vector<std::string>& omgeving = {});
+               const std::vector<std::string>& omgeving = {}, const std::filesystem::path& fout = {});
 
 // The round of median time, with the median CPU time and the highest peak
 // of all rounds.

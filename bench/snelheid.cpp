@@ -148,8 +148,17 @@ Meting omzetten(const Opties& o, const Werklast& w, const fs::path& tabellen, co
     std::vector<std::string> argv{o.omzetten.string(), "--soort", w.bv ? "bv" : "ez", "--tabellen", tabellen.string()};
     if (!verslag.empty()) argv.insert(argv.end(), {"--verslag", verslag.string()});
     for (const fs::path& p : invoer) argv.push_back(p.string());
-    const Meting m = voeruit(argv);
-    if (m.status != 0) stop("omzetten faalde met status " + std::to_string(m.status) + " op (" + w.letter + ")");
+    // The report's totals on stderr, one set a round, would bury the bench's
+    // own lines: they are kept aside and shown only when the run failed.
+    const fs::path fout = verslag.empty() ? fs::path{} : fs::path(verslag.string() + ".fout");
+    const Meting m = voeruit(argv, "/dev/null", {}, fout);
+    std::string melding;
+    if (!fout.empty()) {
+        if (m.status != 0) melding = ": " + leesbestand(fout);
+        ruimop({fout});
+    }
+    if (m.status != 0)
+        stop("omzetten faalde met status " + std::to_string(m.status) + " op (" + w.letter + ")" + melding);
     return m;
 }
 
