@@ -2,7 +2,6 @@
 
 #include "laadtabellen.h"
 #include "ui/beschrijving.h"
-#include "ui/twips.h"
 #include "ui/win32/besturing.h"
 #include "ui/win32/berichtlus.h"
 #include "ui/win32/dpi.h"
@@ -40,8 +39,7 @@ Laadconv::Laadconv(std::filesystem::path tabelmap, Declaraties& opslag)
                               breed(rijen.titel).c_str(), WS_POPUP, CW_USEDEFAULT,
                               CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     const int dpi = vensterdpi(venster);
-    SetWindowPos(venster, nullptr, 0, 0, pixels(rijen.breedte, dpi), pixels(rijen.hoogte, dpi),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    geefmaat(venster, rijen, dpi);
     besturing = std::make_unique<Besturingen>(venster, rijen, dpi);
 }
 

@@ -1,7 +1,6 @@
 #include "ui/win32/overprog.h"
 
 #include "ui/beschrijving.h"
-#include "ui/twips.h"
 #include "ui/win32/besturing.h"
 #include "ui/win32/berichtlus.h"
 #include "ui/win32/dpi.h"
@@ -22,8 +21,7 @@ Overprog::Overprog(HWND hoofdvenster) : hoofd(hoofdvenster)
                               GetModuleHandleW(nullptr), this);
     const int dpi = vensterdpi(hoofd);
     const beschrijving::Venster& rijen = beschrijving::overprog;
-    SetWindowPos(venster, nullptr, 0, 0, pixels(rijen.breedte, dpi), pixels(rijen.hoogte, dpi),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    geefmaat(venster, rijen, dpi);
     besturing = std::make_unique<Besturingen>(venster, rijen, dpi);
 }
 
@@ -39,8 +37,7 @@ void Overprog::toon()
     const int dpi = vensterdpi(hoofd);
     if (dpi != besturing->dpi()) {
         const beschrijving::Venster& rijen = beschrijving::overprog;
-        SetWindowPos(venster, nullptr, 0, 0, pixels(rijen.breedte, dpi), pixels(rijen.hoogte, dpi),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        geefmaat(venster, rijen, dpi);
         besturing->schaal(dpi);
     }
     // Also before it shows, so it never shows at another place first.

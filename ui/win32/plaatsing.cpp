@@ -1,6 +1,7 @@
 #include "ui/win32/plaatsing.h"
 
 #include "ui/centreren.h"
+#include "ui/twips.h"
 
 namespace {
 
@@ -15,6 +16,12 @@ MONITORINFO monitorvan(HWND venster)
 } // namespace
 
 RECT schermvan(HWND venster) { return monitorvan(venster).rcMonitor; }
+
+void geefmaat(HWND venster, const beschrijving::Venster& rijen, int dpi)
+{
+    SetWindowPos(venster, nullptr, 0, 0, pixels(rijen.breedte, dpi), pixels(rijen.hoogte, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void centreerop(HWND venster, const RECT& gebied, Eerst eerst)
 {
