@@ -327,6 +327,19 @@ INSTANTIATE_TEST_SUITE_P(Dpi, Geometrie, ::testing::Values(96, 144));
 
 // A conversion -------------------------------------------------------------------
 
+namespace {
+
+// Both tables vensters.sh made beside the program, and its input written
+// there as `naam`; the input's path.
+std::wstring zetconversieklaar(Programma& p, const std::wstring& bron, const char* naam)
+{
+    for (const char* tabelnaam : {"convtabelbv.csv", "convtabelez.csv"})
+        p.schrijf(tabelnaam, lees(bron + L"\\" + breed(tabelnaam)));
+    return p.schrijf(naam, lees(bron + L"\\mapping.csv"));
+}
+
+} // namespace
+
 TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
 {
     // Made by vensters.sh: the input, both tables, and what omzetten for
@@ -334,9 +347,7 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
     const std::wstring bron = omgeving(L"MAPPING_CONVERSIE");
     ASSERT_FALSE(bron.empty());
     Programma p;
-    for (const char* tabelnaam : {"convtabelbv.csv", "convtabelez.csv"})
-        p.schrijf(tabelnaam, lees(bron + L"\\" + breed(tabelnaam)));
-    const std::wstring invoer = p.schrijf("mapping \xe2\x82\xac\xc3\xab.csv", lees(bron + L"\\mapping.csv"));
+    const std::wstring invoer = zetconversieklaar(p, bron, "mapping \xe2\x82\xac\xc3\xab.csv");
     const std::wstring uitvoer = p.map + L"\\mapping \u20ac\u00eb OMGEZET.csv";
     p.start({invoer});
     ASSERT_TRUE(p.opgestart());
@@ -430,9 +441,7 @@ TEST(Conversie, SluitenTijdensDeRunWachtOpDeRun)
     const std::wstring bron = omgeving(L"MAPPING_CONVERSIE");
     ASSERT_FALSE(bron.empty());
     Programma p;
-    for (const char* tabelnaam : {"convtabelbv.csv", "convtabelez.csv"})
-        p.schrijf(tabelnaam, lees(bron + L"\\" + breed(tabelnaam)));
-    const std::wstring invoer = p.schrijf("mapping.csv", lees(bron + L"\\mapping.csv"));
+    const std::wstring invoer = zetconversieklaar(p, bron, "mapping.csv");
     p.start({invoer});
     ASSERT_TRUE(p.opgestart());
     HWND h = p.hoofd();
