@@ -15,8 +15,10 @@
     "  --version      versie tonen\n"                                                   \
     "\n"
 
-#define MAPPING_HULP_AFSLUITSTATUS                                                      \
+// `een`: the line of status 1, where the build has one.
+#define MAPPING_HULP_AFSLUITSTATUS(een)                                                 \
     "Afsluitstatus:\n"                                                                  \
     "  0  het venster is gesloten\n"                                                    \
+    een                                                                                 \
     "  2  verkeerd gebruik\n"                                                           \
     "\n"

@@ -3,6 +3,7 @@
 #include "programmamap.h"
 #include "systeem.h"
 #include "app/hulptekst.h"
+#include "app/zonderscherm.h"
 #include "core/versie.h"
 #include "ui/qt/hoofdvenster.h"
 #include "ui/qt/nederlands.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -23,7 +25,7 @@ constexpr const char* hulptekst =
     "Na -- is het argument een BESTAND, ook als het met een streepje begint. De\n"
     "gewone opties van Qt (zoals -platform) gelden ook.\n"
     "\n"
-    MAPPING_HULP_AFSLUITSTATUS
+    MAPPING_HULP_AFSLUITSTATUS("  1  er is geen grafisch scherm (gebruik dan omzetten)\n")
     "Voor gebruik in scripts is er omzetten. Meer in de handleiding:\n"
     "man mappingomzetter\n";
 
@@ -56,7 +58,11 @@ int main(int argc, char* argv[])
             return toon("mappingomzetter " MAPPING_VERSIE "\n");
     }
 
+    if (ergeenscherm(argc, argv))
+        zonderscherm();
+    std::optional<Schermstart> start(std::in_place);
     QApplication app(argc, argv); // takes the toolkit's own options out of the arguments
+    start.reset();
     // No application display name: it would be appended to the window titles.
     // The desktop file name lets a Wayland compositor match the window to its
     // menu entry and icon.

@@ -24,7 +24,7 @@ constexpr const char* hulptekst =
     MAPPING_HULP_GEBRUIK
     "Na -- is het argument een BESTAND, ook als het met een streepje begint.\n"
     "\n"
-    MAPPING_HULP_AFSLUITSTATUS
+    MAPPING_HULP_AFSLUITSTATUS("")
     "Voor gebruik in scripts is er omzetten.\n";
 
 // A window program has no console of its own: its text goes to the one it

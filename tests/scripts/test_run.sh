@@ -35,7 +35,8 @@ PROG
     chmod +x "$kloon/build/bin/mappingomzetter"
     echo "$kloon"
 }
-start() { PATH="$werk/stubs:$PATH" BOUWMAP= "$1/scripts/run" "${@:2}"; }
+# A display the stub program needs none of: scripts/run only asks whether one is named.
+start() { PATH="$werk/stubs:$PATH" BOUWMAP= DISPLAY=:0 "$1/scripts/run" "${@:2}"; }
 
 # A fresh clone: both tables placed, one line saying so, then the program.
 kloon=$(nieuwekloon vers)
@@ -74,6 +75,17 @@ uit=$(start "$kloon")
 [[ "$uit" == "gestart: " ]] || fout "met een eigen tabel toch iets gezegd: $uit"
 [[ ! -e "$kloon/build/bin/convtabelbv.csv" ]] || fout "naast een eigen tabel een voorbeeld geplaatst"
 [[ ! -s "$kloon/build/bin/convtabelez.csv" ]] || fout "een lege eigen tabel is vervangen"
+
+# Without a display: one line saying so and what to use instead, status 1,
+# before anything is built or installed (cmake would say so here).
+kloon=$(nieuwekloon zonderscherm)
+printf '#!/bin/sh\necho "cmake gestart"\n' >"$werk/stubs/cmake"
+status=0
+uit=$(PATH="$werk/stubs:$PATH" BOUWMAP= env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    "$kloon/scripts/run" 2>&1) || status=$?
+[[ $status -eq 1 ]] || fout "zonder scherm status $status in plaats van 1"
+[[ "$uit" == *"geen grafisch scherm"*omzetten* && $(printf '%s\n' "$uit" | wc -l) -eq 1 ]] ||
+    fout "zonder scherm niet die ene regel: $uit"
 
 ((fouten == 0)) && echo "geslaagd"
 ((fouten == 0))
