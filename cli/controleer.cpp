@@ -4,6 +4,7 @@
 #include "bestanden.h"
 #include "declaraties.h"
 #include "laadtabellen.h"
+#include "melding.h"
 #include "tabelcontrole.h"
 
 #include <cerrno>
@@ -40,9 +41,9 @@ int controleereen(const std::filesystem::path& pad, std::size_t capaciteit, bool
             (n == 0 ? "geen bevindingen." : std::to_string(n) + (n == 1 ? " bevinding." : " bevindingen.")));
         return n == 0 ? 0 : 1;
     } catch (const Bestandsfout& fout) {
-        schrijf(stderr, std::string("omzetten: ") + fout.what() + "\n");
+        meld(fout.what());
     } catch (const std::bad_alloc&) {
-        schrijf(stderr, "omzetten: de conversietabel " + naam + " past niet in het geheugen.\n");
+        meld("de conversietabel " + naam + " past niet in het geheugen.");
     }
     return 1;
 }
@@ -55,7 +56,7 @@ int controleertabellen(const std::filesystem::path& map, bool bv, bool ez) {
     if (bv) status |= controleereen(map / tabelbestandbv, capaciteitbv, uitvoerfout);
     if (ez) status |= controleereen(map / tabelbestandez, capaciteitez, uitvoerfout);
     if (std::fflush(stdout) != 0 || uitvoerfout) {
-        schrijf(stderr, "omzetten: kan niet naar standaarduitvoer schrijven: " + foutreden(errno ? errno : EIO) + "\n");
+        meld("kan niet naar standaarduitvoer schrijven: " + foutreden(errno ? errno : EIO));
         return 1;
     }
     return status;

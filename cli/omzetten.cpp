@@ -6,6 +6,8 @@
 #include "converteer.h"
 #include "declaraties.h"
 #include "laadtabellen.h"
+#include "melding.h"
+#include "opties.h"
 #include "programmamap.h"
 #include "stopverzoek.h"
 #include "verslag.h"
@@ -48,6 +50,7 @@ constexpr const char* hulptekst =
     "\n"
     "  --soort bv       BV of NV: tabel convtabelbv.csv (standaard)\n"
     "  --soort ez       Eenmanszaak of VOF: tabel convtabelez.csv\n"
+    "                   (bv en ez ook in hoofdletters, zoals het venster ze toont)\n"
     "  --tabellen MAP   de map met de twee conversietabellen\n"
     "                   (standaard: de map van het programma)\n"
     "  --verslag VERSLAG\n"
@@ -66,12 +69,13 @@ constexpr const char* hulptekst =
     "                   of aangemaakt.\n"
     "  --nul, -0        elk pad op standaarduitvoer precies zoals het is,\n"
     "                   gevolgd door een NUL-byte in plaats van een regeleinde\n"
-    "  --help           deze hulp tonen\n"
-    "  --version        versie tonen\n"
+    "  --help, -h       deze hulp tonen\n"
+    "  --version        versie, auteursrecht en licentie tonen\n"
     "\n"
     "De opties kunnen ook als --soort=bv, --tabellen=MAP en --verslag=VERSLAG\n"
-    "worden geschreven. Na -- is elk argument een BESTAND, ook als het met een\n"
-    "streepje begint.\n"
+    "worden geschreven, en worden afgekort zolang de afkorting bij maar een optie\n"
+    "past (--tab voor --tabellen). Na -- is elk argument een BESTAND, ook als het\n"
+    "met een streepje begint.\n"
     "\n"
     "Afsluitstatus:\n"
     "  0  alles is omgezet; met --controleer: niets gevonden\n"
@@ -87,7 +91,12 @@ constexpr const char* hulptekst =
     "  omzetten --soort ez --verslag verslag.csv *.csv\n"
     "  omzetten --controleer --tabellen ~/tabellen\n"
     "\n"
-    "Meer in de handleiding: man omzetten\n";
+    "Meer in de handleiding: man omzetten\n"
+    "\n"
+    "Fouten melden: " MAPPING_FOUTENMELDEN "\n"
+    "Thuispagina van Mappingomzetter: <" MAPPING_THUISPAGINA ">\n";
+
+constexpr const char* versietekst = "omzetten " MAPPING_VERSIE "\n" MAPPING_VERSIE_VOORWAARDEN;
 
 // After Ctrl+C, kill or a closed terminal (onderbreking()), the run in
 // progress is unwound at its next progress step, so its temporary file is
@@ -98,8 +107,6 @@ constexpr const char* hulptekst =
 // own checks (while it builds a large matcher or rewrites at length) throw
 // the same.
 using Onderbreking = Gestopt;
-
-void meld(const std::string& tekst) { schrijf(stderr, "omzetten: " + tekst + "\n"); }
 
 // Whether a warning names `pad` already.
 bool genoemd(const std::vector<std::string>& waarschuwingen, const fs::path& pad) {
@@ -222,64 +229,20 @@ private:
 int main(int argc, char** argv) {
     stelstromenin();
     const std::vector<std::string> args = argumenten(argc, argv);
-    const int aantal = static_cast<int>(args.size());
-    bool bv = true;
-    bool soortgekozen = false;
-    bool controleren = false;
-    std::optional<std::string> verslagnaam;
-    bool nul = false;  // each listed path ends in NUL, not in a line feed
-    std::optional<std::string> tabellen;
-    std::vector<std::string> bestanden;
-    bool optiesklaar = false;
-    for (int i = 0; i < aantal; ++i) {
-        const std::string_view a = args[static_cast<std::size_t>(i)];
-        if (optiesklaar || a.empty() || a[0] != '-' || a == "-") {
-            bestanden.emplace_back(a);
-        } else if (a == "--") {
-            optiesklaar = true;
-        } else if (a == "--help" || a == "-h") {
-            schrijf(stdout, hulptekst);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-        } else if (a == "--version") {
-            std::puts("omzetten " MAPPING_VERSIE);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-        } else if (a == "--nul" || a == "-0") {
-            nul = true;
-        } else if (a == "--soort" || a.starts_with("--soort=")) {
-            std::string_view w;
-            if (a == "--soort") {
-                if (++i >= aantal) return gebruiksfout("--soort verwacht bv of ez");
-                w = args[static_cast<std::size_t>(i)];
-            } else {
-                w = a.substr(8);
-            }
-            if (w == "bv") bv = true;
-            else if (w == "ez") bv = false;
-            else return gebruiksfout("onbekende soort '" + toonbaar(w) + "' (kies bv of ez)");
-            soortgekozen = true;
-        } else if (a == "--tabellen" || a.starts_with("--tabellen=")) {
-            if (a == "--tabellen") {
-                if (++i >= aantal) return gebruiksfout("--tabellen verwacht een map");
-                tabellen = args[static_cast<std::size_t>(i)];
-            } else {
-                tabellen = std::string(a.substr(11));
-            }
-            if (tabellen->empty()) return gebruiksfout("--tabellen verwacht een map, geen lege naam");
-        } else if (a == "--verslag" || a.starts_with("--verslag=")) {
-            if (a == "--verslag") {
-                if (++i >= aantal) return gebruiksfout("--verslag verwacht een bestand");
-                verslagnaam = args[static_cast<std::size_t>(i)];
-            } else {
-                verslagnaam = std::string(a.substr(10));
-            }
-            if (verslagnaam->empty()) return gebruiksfout("--verslag verwacht een bestand, geen lege naam");
-        } else if (a == "--controleer") {
-            controleren = true;
-        } else {
-            // Often a file's name (omzetten *.csv): shown as names are.
-            return gebruiksfout("onbekende optie '" + toonbaar(a) + "'");
-        }
+    const Optiesgelezen gelezen = leesopties(args);
+    if (!gelezen.opties) return gebruiksfout(gelezen.fout);
+    const Opties& opties = *gelezen.opties;
+    if (opties.actie == Opties::Actie::hulp || opties.actie == Opties::Actie::versie) {
+        schrijf(stdout, opties.actie == Opties::Actie::hulp ? hulptekst : versietekst);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
+    const bool bv = opties.bv;
+    const bool soortgekozen = opties.soortgekozen;
+    const bool controleren = opties.actie == Opties::Actie::controleren;
+    const std::optional<std::string>& verslagnaam = opties.verslag;
+    const bool nul = opties.nul;
+    const std::optional<std::string>& tabellen = opties.tabellen;
+    const std::vector<std::string>& bestanden = opties.bestanden;
     if (controleren) {
         if (!bestanden.empty()) return gebruiksfout("--controleer controleert de tabellen en neemt geen BESTAND");
         if (verslagnaam) return gebruiksfout("--verslag hoort bij het omzetten, niet bij --controleer");

@@ -151,7 +151,7 @@ TEST(Geheugengrens, ElkeGrensOmgezetOfNetjesGeweigerd) {
                 EXPECT_EQ(leesbestand(uit), verwacht);
             } else {
                 EXPECT_EQ(u->status, 1);
-                EXPECT_EQ(u->fout, "omzetten: Het bestand \"" + in.string() +
+                EXPECT_EQ(u->fout, "omzetten: het bestand \"" + in.string() +
                                        "\" kan niet worden omgezet: er is niet genoeg geheugen vrij. Er is niets "
                                        "geschreven.\n");
                 EXPECT_EQ(leesbestand(uit), ouder);

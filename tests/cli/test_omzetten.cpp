@@ -38,14 +38,55 @@ struct Omzetten : ::testing::Test {
     std::string pad(const std::string& naam) const { return utf8(map.pad() / padvan(naam)); }
 };
 
-TEST_F(Omzetten, HulpEnVersie) {
+// A table of command lines, as a user types them: the first line of each
+// stream and the exit status.
+TEST_F(Omzetten, Opdrachtregels) {
+    const std::string invoer = pad("in.csv");
+    const std::string tabellen = pad("tabellen");
+    struct Geval {
+        std::vector<std::string> args;
+        int status;
+        std::string uit, fout;  // first lines; "*" is the copy's path
+    };
+    const std::string kopie = pad("in OMGEZET.csv");
+    for (const Geval& g : std::vector<Geval>{
+             {{"--version"}, 0, "omzetten " MAPPING_VERSIE, ""},
+             {{"--versi"}, 0, "omzetten " MAPPING_VERSIE, ""},
+             {{"--help"}, 0, "Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] [--verslag VERSLAG] [--nul]", ""},
+             {{"-h"}, 0, "Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] [--verslag VERSLAG] [--nul]", ""},
+             {{"--soort", "EZ", "--tab", tabellen, invoer}, 0, "*", ""},
+             {{"--so=Ez", "--tabellen=" + tabellen, invoer}, 0, "*", ""},
+             {{"--vers", "v.csv", invoer}, 2, "",
+              "omzetten: optie '--vers' is dubbelzinnig; mogelijkheden: '--verslag' '--version'"},
+             {{"--nul=ja", invoer}, 2, "", "omzetten: optie '--nul' neemt geen waarde"},
+             {{"--soort", "NV", invoer}, 2, "", "omzetten: onbekende soort 'NV' (kies bv of ez)"},
+             {{"--tabellen", pad("tabelen"), invoer}, 1, "",
+              "omzetten: de conversietabel \"" + pad("tabelen/convtabelbv.csv") + "\" ontbreekt"},
+         }) {
+        schrijfbestand(map / "in.csv", "1000;x\r\n");
+        const auto u = voeruit(map.pad(), OMZETTEN, g.args).value();
+        const std::string waar = g.args[0] + " " + (g.args.size() > 1 ? g.args[1] : "");
+        EXPECT_EQ(u.status, g.status) << waar << ": " << u.fout;
+        EXPECT_EQ(u.uit.substr(0, u.uit.find('\n')), g.uit == "*" ? kopie : g.uit) << waar;
+        EXPECT_EQ(u.fout.substr(0, g.fout.size()), g.fout) << waar;
+        if (g.uit == "*") {
+            EXPECT_EQ(leesbestand(map / "in OMGEZET.csv"), "1000 EZ;x\r\n") << waar;
+        }
+    }
+}
+
+// --version in the GNU form, --help ending with where to report a fault.
+TEST_F(Omzetten, VersieEnHulpVolledig) {
     auto u = voeruit(map.pad(), OMZETTEN, {"--version"}).value();
-    EXPECT_EQ(u.status, 0);
-    EXPECT_EQ(u.uit, "omzetten " MAPPING_VERSIE "\n");
-    u = voeruit(map.pad(), OMZETTEN, {"--help"}).value();
-    EXPECT_EQ(u.status, 0);
-    EXPECT_NE(u.uit.find("Gebruik: omzetten [--soort bv|ez] [--tabellen MAP] [--verslag VERSLAG] [--nul]\n"), std::string::npos);
+    EXPECT_NE(u.uit.find("\nCopyright (C) "), std::string::npos) << u.uit;
+    EXPECT_NE(u.uit.find("\nLicentie EUPL-1.2"), std::string::npos) << u.uit;
+    EXPECT_NE(u.uit.find("GEEN GARANTIE"), std::string::npos) << u.uit;
     EXPECT_TRUE(u.fout.empty());
+    u = voeruit(map.pad(), OMZETTEN, {"--help"}).value();
+    EXPECT_NE(u.uit.find("  --help, -h "), std::string::npos);
+    EXPECT_NE(u.uit.find("\nFouten melden: "), std::string::npos);
+    EXPECT_TRUE(u.uit.ends_with(">\n") && u.uit.find("\nThuispagina van Mappingomzetter: <https://") != std::string::npos)
+        << u.uit;
 }
 
 TEST_F(Omzetten, Gebruiksfouten) {
@@ -117,7 +158,7 @@ TEST_F(Omzetten, TikfoutInDeTabelmap) {
     const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", "tabelen", "m.csv"}).value();
     fs::current_path(oud);
     EXPECT_EQ(u.status, 1);
-    EXPECT_EQ(u.fout.rfind("omzetten: De conversietabel \"" + utf8(fs::path("tabelen") / "convtabelbv.csv") +
+    EXPECT_EQ(u.fout.rfind("omzetten: de conversietabel \"" + utf8(fs::path("tabelen") / "convtabelbv.csv") +
                                "\" ontbreekt en kan niet worden aangemaakt: het bestand of de map bestaat niet. Er "
                                "is niets omgezet; elke oudere kopie blijft zoals ze is.\n",
                            0),
@@ -188,7 +229,7 @@ TEST_F(Omzetten, NamenMetStuurtekens) {
     auto u = voeruit(map.pad(), OMZETTEN, args).value();
     EXPECT_EQ(u.status, 1);
     EXPECT_EQ(u.uit, lijst);
-    EXPECT_EQ(u.fout, "omzetten: Het bestand \"" + pad("weg\\033]0;titel\\a.csv") +
+    EXPECT_EQ(u.fout, "omzetten: het bestand \"" + pad("weg\\033]0;titel\\a.csv") +
                           "\" kan niet worden geopend: het bestand of de map bestaat niet.\n");
     for (const Naam& n : namen)
         EXPECT_EQ(leesbestand(map / (n.invoer.substr(0, n.invoer.size() - 4) + " OMGEZET.csv")), "Kasmiddelen\r\n");
@@ -389,7 +430,7 @@ TEST_P(Bestandsfouten, MeldingEnNietsVeranderd) {
         EXPECT_EQ(u.uit, goed);
         const bool invoerfout = g.opzet == Opzet::invoerweg || g.opzet == Opzet::invoerismap || g.opzet == Opzet::invoeropen;
         // Built piece by piece: GCC 12 at -O3 warns falsely on "..." + string.
-        std::string begin = "omzetten: Het bestand \"";
+        std::string begin = "omzetten: het bestand \"";
         begin += pad(invoerfout ? "m.csv" : "m OMGEZET.csv");
         begin += '"';
         EXPECT_EQ(u.fout.rfind(begin, 0), 0u) << u.fout;

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
              {}, "m OMGEZET.csv", "dit is een map"},
         Fout{"telangeregel",
              [](const fs::path& m) { metouder(m, "Kas\r\n" + std::string(40000, 'k') + "\r\nKas\r\n"); }, {},
-             "m.csv", "Regel 2 van"},
+             "m.csv", "regel 2 van"},
         Fout{"schrijfgrens", [](const fs::path& m) { metouder(m, std::string(5000, 'a') + "Kas\r\n"); },
              Kindopties::metgrens(1000), "m OMGEZET.csv", "te groot"},
         Fout{"mapnietschrijfbaar",
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
     Gevallen, Onleesbaretabel,
     ::testing::Values(
         Onleesbaar{"mapbestaatniet", [](const fs::path&) {}, "bv", {},
-                   "De conversietabel \"@/convtabelbv.csv\" ontbreekt en kan niet worden aangemaakt: het bestand "
+                   "de conversietabel \"@/convtabelbv.csv\" ontbreekt en kan niet worden aangemaakt: het bestand "
                    "of de map bestaat niet."},
         Onleesbaar{"geenrechten",
                    [](const fs::path& m) {
@@ -312,14 +312,14 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::permissions(m / "convtabelez.csv", fs::perms::none);
                    },
                    "ez", Kindopties::alsgewonegebruiker(),
-                   "De conversietabel \"@/convtabelez.csv\" kan niet worden gelezen: geen toegang"},
+                   "de conversietabel \"@/convtabelez.csv\" kan niet worden gelezen: geen toegang"},
         Onleesbaar{"mapopdeplaats",
                    [](const fs::path& m) {
                        mettabellen(m);
                        fs::remove(m / "convtabelbv.csv");
                        fs::create_directory(m / "convtabelbv.csv");
                    },
-                   "bv", {}, "De conversietabel \"@/convtabelbv.csv\" kan niet worden gelezen: dit is een map"},
+                   "bv", {}, "de conversietabel \"@/convtabelbv.csv\" kan niet worden gelezen: dit is een map"},
         Onleesbaar{"anderetabelonleesbaar",
                    [](const fs::path& m) {
                        mettabellen(m);
@@ -351,7 +351,7 @@ TEST_P(Zonderingangen, WaarschuwtEnSchrijftToch) {
     ASSERT_TRUE(u);
     EXPECT_EQ(u->status, 1) << u->fout;
     EXPECT_EQ(u->uit, (goed / "g OMGEZET.csv").string() + "\n");
-    EXPECT_EQ(u->fout, "omzetten: De conversietabel \"" + (map / l.tabel).string() +
+    EXPECT_EQ(u->fout, "omzetten: de conversietabel \"" + (map / l.tabel).string() +
                            "\" heeft geen ingangen: elke regel wordt ongewijzigd overgenomen.\n");
     EXPECT_EQ(leesbestand(goed / "g OMGEZET.csv"), "Kas\r\n");
     for (const char* t : {"convtabelbv.csv", "convtabelez.csv"})
@@ -417,7 +417,7 @@ TEST_F(Opzet, MapNietVastgelegdMaarWelGeschreven) {
     EXPECT_EQ(u->status, 1) << u->fout;
     const std::string kopie = (fout / "a OMGEZET.csv").string();
     EXPECT_EQ(u->uit, kopie + "\n" + (goed / "g OMGEZET.csv").string() + "\n");
-    EXPECT_NE(u->fout.find("omzetten: Het bestand \"" + kopie + "\" is geschreven, maar de map \"" + fout.string() +
+    EXPECT_NE(u->fout.find("omzetten: het bestand \"" + kopie + "\" is geschreven, maar de map \"" + fout.string() +
                            "\" kan niet worden vastgelegd op schijf: lees- of schrijffout van het apparaat."),
               std::string::npos)
         << u->fout;
@@ -659,7 +659,7 @@ TEST_F(Opzet, FifoInPlaatsVanDeInvoer) {
     const auto u = wacht(map.pad(), volger);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->status, 1) << u->fout;
-    EXPECT_EQ(u->fout, "omzetten: Het bestand \"" + m + "\" kan niet worden geopend: het is geen gewoon bestand.\n");
+    EXPECT_EQ(u->fout, "omzetten: het bestand \"" + m + "\" kan niet worden geopend: het is geen gewoon bestand.\n");
     EXPECT_EQ(u->uit, (goed / "g OMGEZET.csv").string() + "\n");
     EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), ouderesultaat);
     EXPECT_FALSE(tijdelijkbestandin(fout));
@@ -671,7 +671,7 @@ TEST_F(Opzet, FifoInPlaatsVanDeInvoer) {
 TEST_F(Opzet, FifoInPlaatsVanDeTabel) {
     if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     const std::string tabel = (map / "prog" / "convtabelbv.csv").string();
-    const std::string reden = "De conversietabel \"" + tabel + "\" kan niet worden gelezen: het is geen gewoon bestand.";
+    const std::string reden = "de conversietabel \"" + tabel + "\" kan niet worden gelezen: het is geen gewoon bestand.";
     struct Geval {
         std::vector<std::string> args;
         std::string fout, uit;  // what stderr is, what stdout holds
