@@ -61,7 +61,7 @@ TEST_F(Omzetten, Opdrachtregels) {
              {{"--nul=ja", invoer}, 2, "", "omzetten: optie '--nul' neemt geen waarde"},
              {{"--soort", "NV", invoer}, 2, "", "omzetten: onbekende soort 'NV' (kies bv of ez)"},
              {{"--tabellen", pad("tabelen"), invoer}, 1, "",
-              "omzetten: de conversietabel \"" + pad("tabelen/convtabelbv.csv") + "\" ontbreekt"},
+              "omzetten: de conversietabel \"" + utf8(map.pad() / "tabelen" / "convtabelbv.csv") + "\" ontbreekt"},
          }) {
         schrijfbestand(map / "in.csv", "1000;x\r\n");
         const auto u = voeruit(map.pad(), OMZETTEN, g.args).value();

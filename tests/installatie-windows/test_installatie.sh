@@ -273,7 +273,7 @@ msiexec pad /i "$pakket" PAD=1 || fout "installatie met PAD=1 mislukt (zie $logs
 # A first install where tables stand already (those the uninstall left): kept.
 cmp "$map/convtabelbv.csv" "$werk/veranderd.csv" || fout "een nieuwe installatie overschreef een bestaande tabel"
 [[ "$(regwaarde 'HKCU\Environment' Path)" == "$winmap\\;C:\\eigen\\map" ]] || fout "Path na PAD=1: $(regwaarde 'HKCU\Environment' Path)"
-[[ "$(winuit cmd /c 'omzetten --version')" == "omzetten $versie" ]] || fout "een console vindt omzetten niet via Path"
+[[ "$(winuit cmd /c 'omzetten --version' | head -n 1)" == "omzetten $versie" ]] || fout "een console vindt omzetten niet via Path"
 msiexec padnieuwer /i "$werk/nieuwer.msi" || fout "upgrade na PAD=1 mislukt (zie $logs/padnieuwer.log)"
 [[ "$(regwaarde 'HKCU\Environment' Path)" == "$winmap\\;C:\\eigen\\map" ]] || fout "Path na de upgrade: $(regwaarde 'HKCU\Environment' Path)"
 msiexec padweg /x "$werk/nieuwer.msi" || fout "verwijderen na PAD=1 mislukt (zie $logs/padweg.log)"
