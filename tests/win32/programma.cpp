@@ -224,6 +224,29 @@ void Programma::kies(beschrijving::Menuactie actie) const
     }
 }
 
+Houvast::Houvast()
+{
+    const std::wstring naam = L"MappingProefhouvast-" + std::to_wstring(GetCurrentProcessId()) + L"-"
+        + std::to_wstring(GetTickCount64());
+    stap_ = CreateSemaphoreW(nullptr, 0, 1 << 20, (naam + L"-stap").c_str());
+    los_ = CreateEventW(nullptr, TRUE, FALSE, (naam + L"-los").c_str());
+    if (!stap_ || !los_)
+        throw std::runtime_error("houvast niet gemaakt");
+    SetEnvironmentVariableW(L"MAPPING_PROEFHOUVAST", naam.c_str());
+}
+
+Houvast::~Houvast()
+{
+    SetEnvironmentVariableW(L"MAPPING_PROEFHOUVAST", nullptr);
+    los();
+    CloseHandle(stap_);
+    CloseHandle(los_);
+}
+
+void Houvast::stap() const { ReleaseSemaphore(stap_, 1, nullptr); }
+
+void Houvast::los() const { SetEvent(los_); }
+
 // Real input through the X server: vensters.sh clicks where the file asks,
 // and removes it when done. (Mouse input made by SendInput does not press
 // wine's option buttons.)

@@ -65,6 +65,24 @@ private:
     std::wstring exe;
 };
 
+// Holds the conversion runs of programs started while it lives at each new
+// width of their bar (ui/win32/proefhouvast.h): a run lasts as long as the
+// test wants, on a fast machine as on a slow one.
+class Houvast {
+public:
+    Houvast();
+    ~Houvast();
+    Houvast(const Houvast&) = delete;
+    Houvast& operator=(const Houvast&) = delete;
+    // Lets the bar move on to its next width, and hold there.
+    void stap() const;
+    // Lets the run go on to its end.
+    void los() const;
+
+private:
+    HANDLE stap_ = nullptr, los_ = nullptr;
+};
+
 // Input as from the mouse and the keyboard, to whatever window is under the
 // pointer or has the focus.
 void klik(POINT scherm, int keer = 1);

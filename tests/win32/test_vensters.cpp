@@ -346,6 +346,7 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
     // Linux wrote for them (BV).
     const std::wstring bron = omgeving(L"MAPPING_CONVERSIE");
     ASSERT_FALSE(bron.empty());
+    Houvast houvast;
     Programma p;
     const std::wstring invoer = zetconversieklaar(p, bron, "mapping \xe2\x82\xac\xc3\xab.csv");
     const std::wstring uitvoer = p.map + L"\\mapping \u20ac\u00eb OMGEZET.csv";
@@ -356,6 +357,7 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
     HWND h = p.hoofd();
     HWND knop = p.besturing(h, rijen, "converteerknop");
     HWND Shape1 = p.besturing(h, rijen, "Shape1");
+    HWND Option1 = p.besturing(h, rijen, "Option1");
     HWND Option2 = p.besturing(h, rijen, "Option2");
     // The file named on the command line is the chosen one.
     ASSERT_TRUE(wachttot([&] { return IsWindowEnabled(knop) != 0; }, 5000));
@@ -368,39 +370,34 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
     ASSERT_TRUE(wachttot([&] { return focusvan(h) == knop; }, 2000));
     toets(VK_RETURN);
 
-    // The bar grows while the run holds the window; a click and a key
-    // meanwhile are held off and dropped.
-    std::vector<int> breedten;
+    // The run holds at each new width of the bar until the test lets it on.
+    const auto breedte = [&] {
+        const RECT r = vakin(Shape1, h);
+        return static_cast<int>(r.right - r.left);
+    };
+    ASSERT_TRUE(wachttot([&] { return IsWindowVisible(Shape1) != 0; }, 60000)) << "the run never showed its bar";
+    // A click and a key during the run are held off and dropped.
+    klik(midden(buiten(Option2)));
+    // Enter again, on the button that still has the focus.
+    toets(VK_RETURN);
+    // The bar grows, step by step.
+    std::vector<int> breedten{breedte()};
+    for (int k = 0; k < 3; ++k) {
+        houvast.stap();
+        ASSERT_TRUE(wachttot([&] { return breedte() > breedten.back(); }, 60000))
+            << "the bar stayed at " << breedten.back() << " px";
+        breedten.push_back(breedte());
+    }
+    EXPECT_EQ(p.dialoog(breed(beschrijving::gereedtitel)), nullptr) << "the run ended while held";
+    houvast.los();
     HWND klaar = nullptr;
-    bool geklikt = false;
-    double klikop = 0;
-    ASSERT_TRUE(wachttot(
-        [&] {
-            if ((klaar = p.dialoog(breed(beschrijving::gereedtitel))))
-                return true;
-            if (IsWindowVisible(Shape1)) {
-                const RECT r = vakin(Shape1, h);
-                breedten.push_back(r.right - r.left);
-                if (!geklikt) {
-                    geklikt = true;
-                    klik(midden(buiten(Option2)));
-                    // Enter again, on the button that still has the focus.
-                    toets(VK_RETURN);
-                    klikop = nums();
-                }
-            }
-            return false;
-        },
-        120000));
-    const double klaarop = nums();
-    ASSERT_FALSE(breedten.empty()) << "the bar was never seen during the run";
-    EXPECT_GT(breedten.back(), breedten.front());
-    EXPECT_TRUE(std::is_sorted(breedten.begin(), breedten.end()));
+    ASSERT_TRUE(wachttot([&] { return (klaar = p.dialoog(breed(beschrijving::gereedtitel))) != nullptr; }, 120000));
     EXPECT_EQ(Programma::meldingstekst(klaar), breed(beschrijving::gereedtekst));
     // While the closing message is up the bar is full: one twip wider than its outline.
     EXPECT_TRUE(IsWindowVisible(Shape1));
     EXPECT_TRUE(IsWindowVisible(p.besturing(h, rijen, "voortglabel")));
-    EXPECT_LE(std::abs(vakin(Shape1, h).right - vakin(Shape1, h).left - pixels(8296)), 1);
+    EXPECT_LE(std::abs(breedte() - pixels(8296)), 1);
+    EXPECT_GT(breedte(), breedten.back());
     // As it shows: blue within its 2-pixel outline, from edge to edge, with no
     // trace of the outlines of the narrower bars before it.
     const RECT balk = buiten(Shape1);
@@ -414,19 +411,28 @@ TEST(Conversie, ZelfdeBytesAlsOmzettenVoorLinux)
         if (rij[x] != RGB(0, 0, 255) && anders.size() < 200)
             anders += std::to_string(x) + " ";
     EXPECT_TRUE(anders.empty()) << "not blue at pixel " << anders;
-    PostMessageW(klaar, WM_COMMAND, IDOK, 0);
+    // Answered by Enter, as a user does. Keys reach the program in the order
+    // given: an Enter left from the run would close the message first, and
+    // this one would start a second run.
+    ASSERT_TRUE(wachttot([&] { return GetForegroundWindow() == klaar; }, 5000));
+    toets(VK_RETURN);
     EXPECT_TRUE(wachttot(
         [&] {
-            return !IsWindowVisible(Shape1) && !IsWindowVisible(p.besturing(h, rijen, "buitenrand"))
+            return !IsWindow(klaar) && !IsWindowVisible(Shape1) && !IsWindowVisible(p.besturing(h, rijen, "buitenrand"))
                 && !IsWindowVisible(p.besturing(h, rijen, "voortglabel"));
         },
-        5000));
-    EXPECT_NE(SendMessageW(Option2, BM_GETCHECK, 0, 0), BST_CHECKED)
-        << "clicked " << klaarop - klikop << " ms before the closing message, " << breedten.size()
-        << " widths seen";
-    // The Enter pressed during the run started no second one.
-    EXPECT_FALSE(wachttot([&] { return p.dialoog(breed(beschrijving::gereedtitel)) || IsWindowVisible(Shape1); }, 1500))
-        << "a second run after a key pressed during the first";
+        20000));
+    // A Tab now reaches the window only after all that was queued before it:
+    // once it has moved the focus, nothing from the run is left.
+    SetForegroundWindow(h);
+    ASSERT_TRUE(wachttot([&] { return GetForegroundWindow() == h; }, 5000));
+    ASSERT_TRUE(wachttot([&] { return focusvan(h) == knop; }, 5000));
+    toets(VK_TAB);
+    EXPECT_TRUE(wachttot([&] { return focusvan(h) == Option1; }, 20000))
+        << "the Tab after the run did not reach the option group";
+    EXPECT_NE(SendMessageW(Option2, BM_GETCHECK, 0, 0), BST_CHECKED) << "the click during the run was not dropped";
+    EXPECT_EQ(p.dialoog(breed(beschrijving::gereedtitel)), nullptr) << "a second run after a key pressed during the first";
+    EXPECT_FALSE(IsWindowVisible(Shape1)) << "a second run after a key pressed during the first";
 
     const std::string verwacht = lees(bron + L"\\mapping OMGEZET.csv");
     ASSERT_FALSE(verwacht.empty());
@@ -440,6 +446,7 @@ TEST(Conversie, SluitenTijdensDeRunWachtOpDeRun)
 {
     const std::wstring bron = omgeving(L"MAPPING_CONVERSIE");
     ASSERT_FALSE(bron.empty());
+    Houvast houvast;
     Programma p;
     const std::wstring invoer = zetconversieklaar(p, bron, "mapping.csv");
     p.start({invoer});
@@ -447,17 +454,21 @@ TEST(Conversie, SluitenTijdensDeRunWachtOpDeRun)
     HWND h = p.hoofd();
     HWND knop = p.besturing(h, beschrijving::hoofdscherm, "converteerknop");
     HWND Shape1 = p.besturing(h, beschrijving::hoofdscherm, "Shape1");
+    HWND Option2 = p.besturing(h, beschrijving::hoofdscherm, "Option2");
     ASSERT_TRUE(wachttot([&] { return IsWindowEnabled(knop) != 0; }, 5000));
 
     PostMessageW(knop, BM_CLICK, 0, 0);
-    ASSERT_TRUE(wachttot([&] { return IsWindowVisible(Shape1) != 0 || p.dialoog(breed(beschrijving::gereedtitel)); }));
+    ASSERT_TRUE(wachttot([&] { return IsWindowVisible(Shape1) != 0; }, 60000));
     // As the close box does it: a request to the window, waiting in its queue.
     PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    houvast.los();
     HWND klaar = nullptr;
     ASSERT_TRUE(wachttot([&] { return (klaar = p.dialoog(breed(beschrijving::gereedtitel))) != nullptr; }, 120000));
-    EXPECT_TRUE(p.loopt());
-    Sleep(300);
-    EXPECT_TRUE(p.loopt()) << "the program ended with its closing message still up";
+    // Posted after the close request, so handled after it: once the option
+    // shows it, the close request has had its turn.
+    PostMessageW(Option2, BM_SETCHECK, BST_CHECKED, 0);
+    ASSERT_TRUE(wachttot([&] { return SendMessageW(Option2, BM_GETCHECK, 0, 0) == BST_CHECKED || !p.loopt(); }, 20000));
+    EXPECT_TRUE(p.loopt() && IsWindow(h)) << "the program ended with its closing message still up";
     PostMessageW(klaar, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(wachttot([&] { return !p.loopt(); }, 10000)) << "the close request was lost";
     EXPECT_TRUE(lees(p.map + L"\\mapping OMGEZET.csv") == lees(bron + L"\\mapping OMGEZET.csv"));

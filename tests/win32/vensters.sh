@@ -34,12 +34,12 @@ eigenprefix
 # How wine writes a Unix path: drive Z:, backslashes.
 alswindows() { printf 'Z:%s' "${1//\//\\}"; }
 
-# The example's lines 130 000 times (40 MB), so that the run lasts long
-# enough to see the bar grow and to click during it.
+# The example's lines 13 000 times (4 MB): blocks enough for the threads
+# and a bar of many widths; the test holds the run itself while it clicks.
 conversie="$werk/conversie"
 mkdir -p "$conversie"
 cp "$bron/examples/convtabelbv.csv" "$bron/examples/convtabelez.csv" "$conversie/"
-perl -e 'local $/; my $d = <STDIN>; print $d x 130000' <"$bron/examples/mapping.csv" >"$conversie/mapping.csv"
+perl -e 'local $/; my $d = <STDIN>; print $d x 13000' <"$bron/examples/mapping.csv" >"$conversie/mapping.csv"
 "$linux" --soort bv --tabellen "$conversie" "$conversie/mapping.csv" >/dev/null
 
 klikker() {

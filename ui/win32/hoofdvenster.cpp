@@ -10,6 +10,7 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/overprog.h"
 #include "ui/win32/plaatsing.h"
+#include "ui/win32/proefhouvast.h"
 #include "ui/win32/tekst.h"
 #include "ui/win32/tekstballon.h"
 #include "ui/win32/vensterklasse.h"
@@ -341,7 +342,13 @@ float Hoofdvenster::buitenbreedte() { return static_cast<float>(rijen.zoek("buit
 
 void Hoofdvenster::zetvulbreedte(float twips)
 {
+    HWND vulling = (*besturing)["Shape1"];
+    RECT voor, na;
+    GetWindowRect(vulling, &voor);
     besturing->zetbreedte("Shape1", twips);
+    GetWindowRect(vulling, &na);
+    if (na.right != voor.right)
+        proefhouvast::wacht([this] { herteken(); });
     const ULONGLONG nu = GetTickCount64();
     if (herteken_op != 0 && nu - herteken_op < hertekenms)
         return;
