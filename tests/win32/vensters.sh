@@ -66,4 +66,4 @@ export MAPPING_KLIKMAP="$(alswindows "$werk")"
 export MAPPING_PROGRAMMA="$(alswindows "$programma")"
 export MAPPING_CONVERSIE="$(alswindows "$conversie")"
 export TMP="$(alswindows "$werk")" TEMP="$(alswindows "$werk")"
-"${wine[@]}" "$driver" ${MAPPING_VENSTERTESTS:+--gtest_filter="$MAPPING_VENSTERTESTS"}
+bash "$bron/tests/wijnstart.sh" "${wine[@]}" "$driver" ${MAPPING_VENSTERTESTS:+--gtest_filter="$MAPPING_VENSTERTESTS"}
