@@ -8,7 +8,7 @@ if(TARGET mappingomzetter)
   list(APPEND programmas mappingomzetter)
 endif()
 install(TARGETS ${programmas} RUNTIME DESTINATION .)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION voorbeelden)
+install(FILES ${MAPPING_VOORBEELDEN} DESTINATION voorbeelden)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 
 # The Windows Installer package, from this folder.

@@ -26,7 +26,6 @@ endif()
 set(mapping_msi ${CMAKE_BINARY_DIR}/pakket/mappingomzetter-${PROJECT_VERSION}-x64.msi)
 set(mapping_msi_inhoud ${CMAKE_BINARY_DIR}/msi/inhoud)
 set(mapping_msi_bron ${PROJECT_SOURCE_DIR}/packaging/windows)
-file(GLOB mapping_msi_voorbeelden CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*)
 # The folder is made anew, so that nothing of an older build slips in.
 add_custom_command(OUTPUT ${mapping_msi}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${mapping_msi_inhoud}
@@ -39,7 +38,7 @@ add_custom_command(OUTPUT ${mapping_msi}
   DEPENDS ${mapping_msi_programmas}
           ${mapping_msi_bron}/mappingomzetter.wxs ${mapping_msi_bron}/maakmsi.sh
           ${mapping_msi_bron}/controleermsi.sh ${PROJECT_SOURCE_DIR}/app/icons/mappingomzetter.ico
-          ${PROJECT_SOURCE_DIR}/README.md ${mapping_msi_voorbeelden}
+          ${PROJECT_SOURCE_DIR}/README.md ${MAPPING_VOORBEELDEN}
   COMMENT "Windows Installer package ${mapping_msi}"
   VERBATIM)
 add_custom_target(installatiepakket ALL DEPENDS ${mapping_msi})
