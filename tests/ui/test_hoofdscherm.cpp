@@ -128,7 +128,8 @@ void TestHoofdscherm::opstartEenmaal()
     schrijftabel(map / "convtabelbv.csv", {{"x", "y"}});
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendEvent(v.scherm.get(), &activatie);
-        QTest::qWait(30);
+        // Whatever an activation posts, run it now.
+        QCoreApplication::processEvents();
     }
     QCOMPARE(splashgetoond.aantal, 1);
     QCOMPARE(v.store->aantalbv, 2);
@@ -143,8 +144,8 @@ void TestHoofdscherm::opstartZonderActivatie()
     Teller geenactivatie(v.scherm.get(), QEvent::WindowActivate, true);
     Teller splashgetoond(v.laadconv(), QEvent::Show);
 
+    // Started by the fallback alone: the activation never came.
     QVERIFY(v.opstarten());
-    QTest::qWait(700); // past the fallback's delay
     QCOMPARE(splashgetoond.aantal, 1);
     QVERIFY(gecentreerd(v.scherm->frameGeometry(), v.scherm->screen()->geometry()));
     // Missing tables are created empty.

@@ -76,6 +76,28 @@ void TestLaadconv::venster()
     QVERIFY(!timer->isActive());
 }
 
+namespace {
+
+// The moments, on one clock, at which a widget was hidden.
+class Verbergtijden final : public QObject {
+public:
+    Verbergtijden(QWidget* w, const QElapsedTimer& k) : klok(k) { w->installEventFilter(this); }
+    std::vector<qint64> tijden;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            tijden.push_back(klok.elapsed());
+        return false;
+    }
+
+private:
+    const QElapsedTimer& klok;
+};
+
+} // namespace
+
 void TestLaadconv::verbergtDrieSecondenNaLaden()
 {
     Tijdelijkemap map;
@@ -85,20 +107,23 @@ void TestLaadconv::verbergtDrieSecondenNaLaden()
     auto* timer = kind<QTimer>(&splash, "Timer1");
 
     QElapsedTimer sindstonen;
+    Verbergtijden verborgen(&splash, sindstonen);
     sindstonen.start();
     splash.show();
     // The timer runs only once the tables are in the store...
     QTRY_VERIFY(timer->isActive());
     QCOMPARE(store.aantalbv, 1);
+    const int rest = timer->remainingTime();
+    QVERIFY2(rest > 0 && rest <= 3000, qPrintable(QString::number(rest)));
     // ...centred on the whole screen with its outer size...
     const QRect scherm = splash.screen()->geometry();
     QCOMPARE(splash.frameGeometry().topLeft(),
              QPoint((scherm.width() - 340) / 2, (scherm.height() - 202) / 2));
-    QTest::qWait(2500);
-    QVERIFY(splash.isVisible());
-    // ...and it hides once, 3000 ms after the loading.
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
-    QVERIFY(sindstonen.elapsed() >= 3000);
+    // ...and it hides once, by its timer, no sooner than 3000 ms after it
+    // showed (a busy machine may make it later, never sooner).
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 60000);
+    QCOMPARE(verborgen.tijden.size(), std::size_t{1});
+    QVERIFY2(verborgen.tijden.front() >= 3000, qPrintable(QString::number(verborgen.tijden.front())));
     QVERIFY(!timer->isActive());
 }
 

@@ -317,7 +317,7 @@ void TestRobuustheid::ctrlOTerwijlDeDialoogOpenStaat()
     QCOMPARE(dialogen, 1);
     klaarmetbestand(v, qpad(map / "m.csv"));
     // Nothing of the presses is left to open a dialog afterwards.
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QVERIFY(!QApplication::activeModalWidget());
 }
 
