@@ -513,16 +513,19 @@ TEST_F(Opzet, TabelMetLangeOverlappendeOudeTeksten) {
 
     const pid_t kind = start(map.pad(), programma, args, {});
     ASSERT_GT(kind, 0);
-    // Once the table has been read, the matcher is being prepared.
+    // The table read and the matcher growing far beyond it: it is being
+    // prepared (that takes a good part of a second, and the whole run waits
+    // for it).
     const std::string io = "/proc/" + std::to_string(kind) + "/io";
-    const auto tot = klok::now() + std::chrono::seconds(20);
-    for (;;) {
-        const std::string tellers = leesbestand(io);
-        const std::size_t p = tellers.find("rchar: ");
-        if ((p != std::string::npos && std::atoll(tellers.c_str() + p + 7) >= 30'000'000) || klok::now() > tot) break;
+    const std::string status = "/proc/" + std::to_string(kind) + "/status";
+    const auto getal = [](const std::string& tekst, const char* veld) {
+        const std::size_t p = tekst.find(veld);
+        return p == std::string::npos ? 0LL : std::atoll(tekst.c_str() + p + std::strlen(veld));
+    };
+    const auto tot = klok::now() + std::chrono::seconds(60);
+    while (!(getal(leesbestand(io), "rchar: ") >= 30'000'000 && getal(leesbestand(status), "VmRSS:") >= 150'000)
+           && klok::now() < tot)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto gestuurd = klok::now();
     kill(kind, SIGINT);
     const auto v = wacht(map.pad(), kind);
