@@ -680,11 +680,12 @@ TEST(Over, GecentreerdNaVerplaatsenToetsenNietEenKlikWel)
         << tekst(buiten(over)) << " over " << tekst(buiten(h));
     EXPECT_FALSE(IsWindowEnabled(h));
 
-    // Keys do nothing here.
+    // Keys do nothing here. Input reaches the program in the order given:
+    // a key that hid the panel would let the double-click below reach
+    // "Eenmanszaak of VOF".
     wachttot([&] { return GetForegroundWindow() == over; }, 3000);
     for (const int vk : {VK_ESCAPE, VK_RETURN, VK_SPACE}) {
         toets(static_cast<WORD>(vk));
-        Sleep(200);
         EXPECT_TRUE(IsWindowVisible(over)) << "key " << vk;
     }
 
@@ -695,9 +696,30 @@ TEST(Over, GecentreerdNaVerplaatsenToetsenNietEenKlikWel)
     ASSERT_TRUE(PtInRect(&paneel, optie));
     klik(optie, 2);
     EXPECT_TRUE(wachttot([&] { return !IsWindowVisible(over); }, 5000));
-    Sleep(300);
+    // A click on the menu "Bestand" comes after the double-click's presses:
+    // once its menu shows, they have been handled.
+    // (Its rectangle is not to be had from another process: the menu bar's
+    // row just above the client area, at its first item.)
+    POINT client{0, 0};
+    ClientToScreen(h, &client);
+    klik({client.x + 12, client.y - GetSystemMetrics(SM_CYMENU) / 2});
+    EXPECT_TRUE(wachttot([&] { return p.venster(L"#32768") && IsWindowVisible(p.venster(L"#32768")); }, 20000))
+        << "the menu did not open";
     EXPECT_EQ(SendMessageW(Option1, BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_NE(SendMessageW(Option2, BM_GETCHECK, 0, 0), BST_CHECKED);
+    // Escape closes the menu, a second one leaves the menu bar (and does
+    // nothing in the window itself).
+    toets(VK_ESCAPE);
+    toets(VK_ESCAPE);
+    EXPECT_TRUE(wachttot(
+        [&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &info);
+            return (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) == 0;
+        },
+        20000))
+        << "the menu did not close";
 
     // A deliberate click after the double-click time still works.
     Sleep(GetDoubleClickTime() + 100);
