@@ -43,11 +43,11 @@ startxscherm() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$werk/xvfb.log" 2>&1 &
     pids+=($!)
     exec 3>&-
-    for _ in $(seq 100); do [[ -s "$werk/scherm" ]] && break; sleep 0.05; done
+    for _ in $(seq 600); do [[ -s "$werk/scherm" ]] && break; sleep 0.05; done
     export DISPLAY=":$(head -1 "$werk/scherm")"
     unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR
     openbox --startup "touch $werk/wmklaar" >"$werk/openbox.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 200); do [[ -e "$werk/wmklaar" ]] && break; sleep 0.05; done
+    for _ in $(seq 1200); do [[ -e "$werk/wmklaar" ]] && break; sleep 0.05; done
     [[ -e "$werk/wmklaar" ]]
 }

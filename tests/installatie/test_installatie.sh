@@ -219,29 +219,44 @@ if [[ -n "$venster" ]]; then
         programma=$!
         pids+=($programma)
 
-        wachtopvenster '^Form1$' 15 >/dev/null || fout "geen startscherm"
-        wachttotweg '^Form1$' 15 || fout "het startscherm verdwijnt niet"
-        hoofd=$(wachtopvenster '^Varnolt Merovast versie' 5) || fout "geen hoofdvenster"
+        wachtopvenster '^Form1$' 60 >/dev/null || fout "geen startscherm"
+        wachttotweg '^Form1$' 60 || fout "het startscherm verdwijnt niet"
+        hoofd=$(wachtopvenster '^Varnolt Merovast versie' 30) || fout "geen hoofdvenster"
         # Under X the desktop matches the window to its entry by its class.
         klasse=$(sed -n 's/^StartupWMClass=//p' "$desktop")
         xprop -id "$hoofd" WM_CLASS | grep -qF ", \"$klasse\"" ||
             fout "WM_CLASS past niet bij StartupWMClass=$klasse: $(xprop -id "$hoofd" WM_CLASS)"
-        sleep 0.5
-        read -r hx hy hh < <(xwininfo -id "$hoofd" | awk '/Absolute upper-left X/ {x=$4}
-            /Absolute upper-left Y/ {y=$4} /^ *Height:/ {h=$2} END {print x, y, h}')
+        # Once the window manager has framed it and the program centred it
+        # (a client 569 wide on a screen 1280 wide, its frame's sides even).
+        geplaatst() {
+            read -r hx hy hh < <(xwininfo -id "$hoofd" | awk '/Absolute upper-left X/ {x=$4}
+                /Absolute upper-left Y/ {y=$4} /^ *Height:/ {h=$2} END {print x, y, h}')
+            local d=$((2 * hx + 569 - 1280))
+            ((d >= -20 && d <= 20 && hy > 0))
+        }
+        for _ in $(seq 600); do geplaatst && break; sleep 0.05; done
+        geplaatst || fout "het hoofdvenster staat niet gecentreerd ($hx, $hy)"
         # The button's centre: 240 + 4095/2 by 3360 + 1095/2 twips, below the menu bar.
         xdotool mousemove $((hx + 152)) $((hy + hh - 558 + 260)) click 1
-        box=$(wachtopvenster '^Bestand gereed\.\.\.$' 15) || fout "na een klik op Converteren geen slotmelding"
+        box=$(wachtopvenster '^Bestand gereed\.\.\.$' 60) || fout "na een klik op Converteren geen slotmelding"
         cmp "$werk/mijn map/mapping OMGEZET.csv" "$bron/tests/installatie/verwacht-bv.csv" ||
             fout "het geopende bestand is anders omgezet dan verwacht"
         xdotool windowactivate --sync "$box" 2>/dev/null || true
         xdotool key Return
-        wachttotweg '^Bestand gereed\.\.\.$' 5 || fout "de slotmelding gaat niet dicht"
+        wachttotweg '^Bestand gereed\.\.\.$' 30 || fout "de slotmelding gaat niet dicht"
         xdotool windowactivate --sync "$hoofd" 2>/dev/null || true
         xdotool key alt+b
-        sleep 0.3
+        # The menu open (a window of the program's that is a menu), then S.
+        menuopen() {
+            local w
+            for w in $(xdotool search --onlyvisible --class mappingomzetter 2>/dev/null); do
+                xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q MENU && return 0
+            done
+            return 1
+        }
+        for _ in $(seq 600); do menuopen && break; sleep 0.05; done
         xdotool key s
-        for _ in $(seq 200); do kill -0 "$programma" 2>/dev/null || break; sleep 0.05; done
+        for _ in $(seq 600); do kill -0 "$programma" 2>/dev/null || break; sleep 0.05; done
         wait "$programma" && status=0 || status=$?
         [[ $status == 0 ]] || fout "mappingomzetter eindigt met $status na Sluit programma"
         echo "onder X: geopend als vanuit de bestandsbeheerder, omgezet met één klik"
