@@ -281,7 +281,6 @@ void toets(WORD vk, bool ctrl)
     if (ctrl)
         voeg(VK_CONTROL, KEYEVENTF_KEYUP);
     SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-    Sleep(50);
 }
 
 std::vector<COLORREF> schermbeeld(const RECT& vak)
@@ -335,7 +334,6 @@ void alttoets(WORD letter)
     in[3].ki.wVk = VK_MENU;
     in[3].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(4, in, sizeof(INPUT));
-    Sleep(50);
 }
 
 void zetdpi(int dpi)
