@@ -174,7 +174,9 @@ namespace {
 // path changes. The thread that changes it holds off signals meanwhile, so a
 // handler on that thread never waits for it; a handler on another thread
 // waits the few moments a change takes. A place is taken and freed by its
-// owner only.
+// owner only. The path's bytes are stored with release and loaded with
+// acquire instead of fences around them: the same order, in a form that the
+// race detector follows (it does not follow fences).
 constexpr std::size_t tijdelijkruimte = 4097;
 struct Tijdelijkeplaats {
     std::atomic<bool> bezet{false};
@@ -190,9 +192,9 @@ void zet(Tijdelijkeplaats& plaats, const char* pad, std::size_t lengte) noexcept
     const Signalenbuiten stil(true);
     const unsigned versie = plaats.versie.load(std::memory_order_relaxed);
     plaats.versie.store(versie + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    for (std::size_t i = 0; i < lengte; ++i) plaats.pad[i].store(pad[i], std::memory_order_relaxed);
-    plaats.lengte.store(lengte, std::memory_order_relaxed);
+    // A reader that sees any byte of the new path sees the odd version too.
+    for (std::size_t i = 0; i < lengte; ++i) plaats.pad[i].store(pad[i], std::memory_order_release);
+    plaats.lengte.store(lengte, std::memory_order_release);
     plaats.versie.store(versie + 2, std::memory_order_release);
 }
 
@@ -202,10 +204,10 @@ void verwijder(Tijdelijkeplaats& plaats) noexcept {
     for (;;) {
         const unsigned versie = plaats.versie.load(std::memory_order_acquire);
         if (versie & 1) continue;
-        lengte = plaats.lengte.load(std::memory_order_relaxed);
+        lengte = plaats.lengte.load(std::memory_order_acquire);
         if (lengte >= tijdelijkruimte) continue;  // torn: read again
-        for (std::size_t i = 0; i < lengte; ++i) pad[i] = plaats.pad[i].load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        // Acquire: the version is read again only after every byte.
+        for (std::size_t i = 0; i < lengte; ++i) pad[i] = plaats.pad[i].load(std::memory_order_acquire);
         if (plaats.versie.load(std::memory_order_relaxed) == versie) break;
     }
     if (lengte == 0) return;
