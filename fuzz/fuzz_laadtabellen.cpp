@@ -1,29 +1,32 @@
-// laadtabellen on arbitrary bytes: the BV file, then "\n--8<--\n", then the EZ
-// file. The store must hold exactly what the plain model reads, the files stay
-// as they were, and a table over capacity gives one warning naming it.
+// The loading of the tables on arbitrary bytes, in memory: the BV table,
+// then "\n--8<--\n", then the EZ table. Read in one piece, or in small
+// pieces of changing size (as a slow disk or a pipe may hand them over),
+// the store must hold exactly what the plain model reads, and a
+// table over capacity gives one warning naming it.
 #include "model.h"
 
 #include "declaraties.h"
 #include "laadtabellen.h"
-#include "tijdelijkemap.h"
 
-#include <memory>
+#include <algorithm>
+#include <new>
 #include <tuple>
 
 namespace {
 
-void vergelijk(const Declaraties& store, const model::Tabel& t, int offset, int capaciteit,
+// Not traced for coverage: a walk over every slot, whose compares would
+// otherwise cost more than the loading itself.
+__attribute__((no_sanitize("coverage"))) void vergelijk(const Declaraties& store, const model::Tabel& t, int offset, int capaciteit,
                int16_t aantal, const char* naam) {
     if (aantal != static_cast<int16_t>(t.ingangen.size()))
         model::mis(std::string(naam) + ": aantal " + std::to_string(aantal) + ", model " +
                    std::to_string(t.ingangen.size()));
     for (int k = 1; k <= capaciteit; ++k) {
         const std::size_t slot = static_cast<std::size_t>(offset + k);
-        const bool gevuld = k <= aantal;
-        const std::string& oud = gevuld ? t.ingangen[static_cast<std::size_t>(k - 1)].first : std::string();
-        const std::string& nieuw = gevuld ? t.ingangen[static_cast<std::size_t>(k - 1)].second : std::string();
-        if (store.oud[slot] != oud || store.nieuw[slot] != nieuw)
-            model::mis(std::string(naam) + ": ingang " + std::to_string(k) + " wijkt af");
+        const bool gelijk = k <= aantal ? store.oud[slot] == t.ingangen[static_cast<std::size_t>(k - 1)].first &&
+                                              store.nieuw[slot] == t.ingangen[static_cast<std::size_t>(k - 1)].second
+                                        : store.oud[slot].empty() && store.nieuw[slot].empty();
+        if (!gelijk) model::mis(std::string(naam) + ": ingang " + std::to_string(k) + " wijkt af");
     }
 }
 
@@ -34,36 +37,63 @@ bool meldt(const std::vector<std::string>& waarschuwingen, const char* naam, lon
     return false;
 }
 
+// `bytes` at once, or in pieces of 1 to 23 bytes when `klein`.
+Tabelbron bron(std::string_view bytes, bool klein) {
+    return [bytes, klein, stukken = std::size_t{0}]() mutable {
+        const std::size_t n = klein ? std::min(bytes.size(), 1 + (stukken++ * 7 + bytes.size()) % 23) : bytes.size();
+        const std::string_view stuk = bytes.substr(0, n);
+        bytes.remove_prefix(n);
+        return stuk;
+    };
+}
+
+// A fresh store for each input without allocating one: a store is too large
+// for the allocator's quick path, and the mapping in and out would cost more
+// than the rest of a run.
+struct Verse {
+    alignas(Declaraties) unsigned char ruimte[sizeof(Declaraties)];
+    Declaraties* store = nullptr;
+    Declaraties& maak() {
+        weg();
+        return *(store = new (ruimte) Declaraties());
+    }
+    void weg() {
+        if (store) store->~Declaraties();
+        store = nullptr;
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t grootte) {
-    static const Tijdelijkemap map;
-    map.leeg();
     const auto delen = model::delen(data, grootte, 2);
-    model::schrijf(map.pad() / tabelbestandbv, delen[0]);
-    model::schrijf(map.pad() / tabelbestandez, delen[1]);
-
-    auto store = std::make_unique<Declaraties>();
-    const auto waarschuwingen = laadtabellen(map.pad(), *store);
-
     const model::Tabel bv = model::leestabel(delen[0], capaciteitbv);
     const model::Tabel ez = model::leestabel(delen[1], capaciteitez);
-    vergelijk(*store, bv, offsetbv, capaciteitbv, store->aantalbv, "BV");
-    vergelijk(*store, ez, offsetez, capaciteitez, store->aantalez, "EZ");
-    if (!store->oud[0].empty() || !store->nieuw[0].empty() || store->aantal != 0)
-        model::mis("slot 0 of aantal aangeraakt");
 
-    std::size_t verwacht = 0;
-    for (const auto& [t, naam, cap] : {std::tuple{&bv, tabelbestandbv, capaciteitbv},
-                                       std::tuple{&ez, tabelbestandez, capaciteitez}}) {
-        if (t->alle <= cap) continue;
-        ++verwacht;
-        if (!meldt(waarschuwingen, naam, t->alle - cap)) model::mis(std::string("geen waarschuwing voor ") + naam);
+    // Half of the inputs (by their length) come in small pieces.
+    {
+        const bool klein = grootte % 2 == 1;
+        static Verse verse;
+        Declaraties* store = &verse.maak();
+        const auto waarschuwingen =
+            laadtabellen(bron(delen[0], klein), tabelbestandbv, bron(delen[1], klein), tabelbestandez, *store);
+
+        vergelijk(*store, bv, offsetbv, capaciteitbv, store->aantalbv, "BV");
+        vergelijk(*store, ez, offsetez, capaciteitez, store->aantalez, "EZ");
+        if (!store->oud[0].empty() || !store->nieuw[0].empty() || store->aantal != 0)
+            model::mis("slot 0 of aantal aangeraakt");
+
+        std::size_t verwacht = 0;
+        for (const auto& [t, naam, cap] : {std::tuple{&bv, tabelbestandbv, capaciteitbv},
+                                           std::tuple{&ez, tabelbestandez, capaciteitez}}) {
+            if (t->alle <= cap) continue;
+            ++verwacht;
+            if (!meldt(waarschuwingen, naam, t->alle - cap))
+                model::mis(std::string("geen waarschuwing voor ") + naam);
+        }
+        if (waarschuwingen.size() != verwacht)
+            model::mis(std::to_string(waarschuwingen.size()) + " waarschuwingen, verwacht " +
+                       std::to_string(verwacht));
     }
-    if (waarschuwingen.size() != verwacht)
-        model::mis(std::to_string(waarschuwingen.size()) + " waarschuwingen, verwacht " + std::to_string(verwacht));
-
-    if (leesbestand(map.pad() / tabelbestandbv) != delen[0] || leesbestand(map.pad() / tabelbestandez) != delen[1])
-        model::mis("een tabelbestand is veranderd");
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -46,23 +47,17 @@ void verwerkregel(Tabel& tabel, std::size_t begin, std::size_t capaciteit, std::
     if (!gehouden) tabel.tekst.resize(begin);
 }
 
-Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(opentabelbestand(pad), &std::fclose);
+// The one rule of lines and entries, on the bytes as `bron` hands them over.
+Tabel leestabel(const Tabelbron& bron, std::size_t capaciteit) {
     Tabel tabel;
     std::size_t regelbegin = 0;  // the current line's start in tabel.tekst
     bool vol = false;            // no room left: the rest is only counted
     long long teveel = 0;        // entries of the current line once there is no room
     std::int32_t regels = 0;     // lines ended so far
-    std::vector<char> blok(1 << 16);
     for (;;) {
-        errno = 0;
-        const std::size_t n = std::fread(blok.data(), 1, blok.size(), f.get());
-        if (std::ferror(f.get())) {
-            const int fout = errno ? errno : EIO;
-            throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(fout)));
-        }
-        if (n == 0) break;
-        for (const std::string_view r : Regels(std::string_view(blok.data(), n))) {
+        const std::string_view blok = bron();
+        if (blok.empty()) break;
+        for (const std::string_view r : Regels(blok)) {
             const bool lf = r.back() == '\n';
             if (vol) {
                 // Counted for the warning; the bytes are not kept.
@@ -82,14 +77,35 @@ Tabel leestabel(const fs::path& pad, std::size_t capaciteit) {
     tabel.tekst.resize(regelbegin);
     return tabel;
 }
-void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capaciteit,
+
+// A table file's bytes: opened (and created when missing) at the first
+// read, closed at the end, so one table file is open at a time.
+Tabelbron bestandsbron(const fs::path& pad) {
+    return [pad, f = std::shared_ptr<std::FILE>(), blok = std::vector<char>()]() mutable -> std::string_view {
+        if (!f) {
+            f.reset(opentabelbestand(pad), &std::fclose);
+            blok.resize(1 << 16);
+        }
+        errno = 0;
+        const std::size_t n = std::fread(blok.data(), 1, blok.size(), f.get());
+        if (std::ferror(f.get())) {
+            const int fout = errno ? errno : EIO;
+            f.reset();
+            throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(fout)));
+        }
+        if (n == 0) f.reset();
+        return {blok.data(), n};
+    };
+}
+
+// One table into the store, `naam` as the warnings show it.
+void laadeen(const Tabelbron& bron, const std::string& naam, int16_t offset, int16_t capaciteit,
              int16_t& aantal, Declaraties& store, std::vector<std::string>& waarschuwingen,
              std::string& onleesbaar) {
-    const fs::path pad = map / naam;
     Tabel tabel;
     std::string_view tekst;
     try {
-        tabel = leestabel(pad, static_cast<std::size_t>(capaciteit));
+        tabel = leestabel(bron, static_cast<std::size_t>(capaciteit));
         tekst = store.houd(std::move(tabel.tekst));
     } catch (const Bestandsfout& fout) {
         onleesbaar = fout.what();
@@ -97,7 +113,7 @@ void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capa
         aantal = 0;
         return;
     } catch (const std::bad_alloc&) {
-        onleesbaar = "De conversietabel " + getoond(pad) + " past niet in het geheugen.";
+        onleesbaar = "De conversietabel " + naam + " past niet in het geheugen.";
         waarschuwingen.push_back(onleesbaar + " De tabel blijft leeg.");
         aantal = 0;
         return;
@@ -111,7 +127,7 @@ void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capa
     }
     aantal = k;
     if (tabel.weggelaten > 0)
-        waarschuwingen.push_back("De conversietabel " + getoond(pad) + " heeft " +
+        waarschuwingen.push_back("De conversietabel " + naam + " heeft " +
                                  std::to_string(tabel.weggelaten + capaciteit) +
                                  " ingangen, maar er is plaats voor " + std::to_string(capaciteit) +
                                  (tabel.weggelaten == 1 ? ". De laatste ingang is weggelaten."
@@ -121,11 +137,17 @@ void laadeen(const fs::path& map, const char* naam, int16_t offset, int16_t capa
 
 }  // namespace
 
-std::vector<std::string> laadtabellen(const fs::path& map, Declaraties& store, Onleesbaretabellen* onleesbaar) {
+std::vector<std::string> laadtabellen(const Tabelbron& bv, const std::string& naambv, const Tabelbron& ez,
+                                      const std::string& naamez, Declaraties& store, Onleesbaretabellen* onleesbaar) {
     std::vector<std::string> waarschuwingen;
     Onleesbaretabellen gevonden;
-    laadeen(map, tabelbestandbv, offsetbv, capaciteitbv, store.aantalbv, store, waarschuwingen, gevonden.bv);
-    laadeen(map, tabelbestandez, offsetez, capaciteitez, store.aantalez, store, waarschuwingen, gevonden.ez);
+    laadeen(bv, naambv, offsetbv, capaciteitbv, store.aantalbv, store, waarschuwingen, gevonden.bv);
+    laadeen(ez, naamez, offsetez, capaciteitez, store.aantalez, store, waarschuwingen, gevonden.ez);
     if (onleesbaar) *onleesbaar = std::move(gevonden);
     return waarschuwingen;
+}
+
+std::vector<std::string> laadtabellen(const fs::path& map, Declaraties& store, Onleesbaretabellen* onleesbaar) {
+    const fs::path bv = map / tabelbestandbv, ez = map / tabelbestandez;
+    return laadtabellen(bestandsbron(bv), getoond(bv), bestandsbron(ez), getoond(ez), store, onleesbaar);
 }

@@ -4,7 +4,9 @@
 #include "declaraties.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr const char* tabelbestandbv = "convtabelbv.csv";
@@ -24,4 +26,15 @@ struct Onleesbaretabellen {
 // it never throws for a problem with the files. A table that could not be
 // read is left empty, and told in `onleesbaar` as well when given.
 std::vector<std::string> laadtabellen(const std::filesystem::path& map, Declaraties& store = declaraties,
+                                      Onleesbaretabellen* onleesbaar = nullptr);
+
+// Where a table's bytes come from: the next of them at each call, in order,
+// valid until the next call, empty only at the end; throws Bestandsfout when
+// they cannot be read. A table file, or bytes in memory (the fuzz targets).
+using Tabelbron = std::function<std::string_view()>;
+
+// The same from two sources, named `naambv` and `naamez` in the warnings:
+// the files above go through here, so the rule of lines and entries is one.
+std::vector<std::string> laadtabellen(const Tabelbron& bv, const std::string& naambv, const Tabelbron& ez,
+                                      const std::string& naamez, Declaraties& store = declaraties,
                                       Onleesbaretabellen* onleesbaar = nullptr);
