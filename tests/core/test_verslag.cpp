@@ -29,57 +29,6 @@ namespace {
 
 const std::string kop = "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n";
 
-// A field as the report is read: cut to 200 characters and "…" (0x85), in
-// quotes with quotes doubled where it holds ";", a quote, CR or LF.
-std::string veld(std::string t) {
-    if (t.size() > 200) t = t.substr(0, 200) + "\x85";
-    if (t.find_first_of(";\"\r\n") == std::string::npos) return t;
-    std::string uit = "\"";
-    for (const char c : t) uit += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return uit + "\"";
-}
-
-// The rows the plain ordered loop over `bevat` gives, or nullopt when it
-// overflows on some line (the run then fails and leaves no rows).
-std::optional<std::string> modelrijen(const std::string& bestand, const std::string& tabel, std::size_t capaciteit,
-                                      std::string_view invoer) {
-    const model::Tabel t = model::leestabel(tabel, capaciteit);
-    const std::vector<long long> regels = model::tabelregels(tabel, capaciteit);
-    std::string uit;
-    long long nummer = 0;
-    std::string_view vorige;  // the seeds' filler repeats its lines
-    std::string vorigerij;
-    while (!invoer.empty()) {
-        const std::size_t lf = invoer.find('\n');
-        const std::string_view regel = invoer.substr(0, lf == std::string_view::npos ? invoer.size() : lf + 1);
-        invoer.remove_prefix(regel.size());
-        ++nummer;
-        std::string rij = ";";
-        if (regel == vorige) {
-            uit += veld(bestand) + ";" + std::to_string(nummer) + vorigerij;
-            continue;
-        }
-        std::size_t k = 0;
-        try {
-            while (k < t.ingangen.size() && !bevat(regel, t.ingangen[k].first)) ++k;
-        } catch (const BevatOverloop&) {
-            return std::nullopt;
-        }
-        if (k < t.ingangen.size() && !t.ingangen[k].first.empty())
-            rij += std::to_string(regels[k]) + ";" + veld(t.ingangen[k].first) + ";" + veld(t.ingangen[k].second) + ";";
-        else
-            rij += ";;;";
-        std::string tekst(regel);
-        if (!tekst.empty() && tekst.back() == '\n') tekst.pop_back();
-        if (!tekst.empty() && tekst.back() == '\r') tekst.pop_back();
-        rij += veld(tekst) + "\r\n";
-        uit += veld(bestand) + ";" + std::to_string(nummer) + rij;
-        vorige = regel;
-        vorigerij = rij;
-    }
-    return uit;
-}
-
 struct Verslagrun : ::testing::Test {
     Tijdelijkemap map;
     fs::path verslagpad = map / "verslag.csv";
@@ -126,7 +75,7 @@ TEST_F(Verslagrun, ZaadjesZoalsHetModel) {
         const auto geval = model::omzetgeval(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         if (bytes.empty()) continue;
         ++gevallen;
-        const auto verwacht = modelrijen("mapping.csv", std::string(geval.tabel),
+        const auto verwacht = model::rijen("mapping.csv", std::string(geval.tabel),
                                          geval.bv ? capaciteitbv : capaciteitez, geval.invoer);
         const std::string rijen = zetom(geval.bv, geval.tabel, geval.invoer);
         if (verwacht) {
@@ -159,11 +108,12 @@ TEST_F(Verslagrun, DradenGevenDezelfdeRijen) {
         else invoer += "8553294;\"2024-03-12\";\"" + bedrag + "\";\"Lonen en salarissen\"\r\n";
     }
     invoer += "1000 zonder einde";
-    const auto verwacht = modelrijen("mapping.csv", tabel, capaciteitbv, invoer);
+    const auto verwacht = model::rijen("mapping.csv", tabel, capaciteitbv, invoer);
     ASSERT_TRUE(verwacht);
     const std::string metdraden = zetom(true, tabel, invoer);
     EXPECT_TRUE(metdraden == *verwacht) << "met draden wijkt af van het model";
-#ifndef _WIN32
+    // The race detector cannot follow a process forked with threads.
+#if !defined(_WIN32) && !defined(__SANITIZE_THREAD__)
     // After fork the parts of each stretch are done on one thread.
     if (Werkploeg::gedeeld().grootte() < 2) GTEST_SKIP() << "één processorkern";
     const auto eendraad = inkind([&] { return zetom(true, tabel, invoer); }, Kindopties{});
@@ -204,7 +154,7 @@ TEST_F(Verslagrun, AanhalingstekensOpElkePlek) {
             invoer += r + (vorm == 6 ? "\n" : "\r\n");
         }
     }
-    const auto verwacht = modelrijen("mapping.csv", tabel, capaciteitbv, invoer);
+    const auto verwacht = model::rijen("mapping.csv", tabel, capaciteitbv, invoer);
     ASSERT_TRUE(verwacht);
     EXPECT_TRUE(zetom(true, tabel, invoer) == *verwacht) << "wijkt af van het model";
 }
@@ -214,7 +164,7 @@ TEST_F(Verslagrun, ZonderIngangen) {
     std::string invoer;
     for (int r = 0; invoer.size() < (std::size_t{3} << 20); ++r) invoer += std::string(static_cast<std::size_t>(r % 400), 'x') + "\r\n";
     invoer += "laatste";
-    const auto verwacht = modelrijen("mapping.csv", "", capaciteitbv, invoer);
+    const auto verwacht = model::rijen("mapping.csv", "", capaciteitbv, invoer);
     ASSERT_TRUE(verwacht);
     EXPECT_TRUE(zetom(true, "", invoer) == *verwacht);
 }

@@ -3,11 +3,14 @@
 // differential tests to compare against.
 #pragma once
 
+#include "bevat.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +18,9 @@
 
 namespace model {
 
-using Ingangen = std::vector<std::pair<std::string, std::string>>;
+// Views into the table's bytes, which must outlive them: the entries of a
+// line with many ";" share its bytes, so that the model stays linear too.
+using Ingangen = std::vector<std::pair<std::string_view, std::string_view>>;
 
 struct Tabel {
     Ingangen ingangen;      // the first `capaciteit` entries
@@ -36,10 +41,9 @@ inline Tabel leestabel(std::string_view bytes, std::size_t capaciteit) {
             ++t.alle;
             if (t.ingangen.size() >= capaciteit) continue;
             const long long n = c - p - 2;
-            t.ingangen.emplace_back(
-                std::string(regel.substr(0, static_cast<std::size_t>(p - 1))),
-                n > 0 ? std::string(regel.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(n)))
-                      : std::string());
+            t.ingangen.emplace_back(regel.substr(0, static_cast<std::size_t>(p - 1)),
+                                    n > 0 ? regel.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(n))
+                                          : std::string_view());
         }
         begin = i + 1;
     }
@@ -78,6 +82,90 @@ inline std::string vervang(std::string_view regel, std::string_view oud, std::st
     return uit;
 }
 
+// The table line (from 1) of each of the first `capaciteit` entries.
+inline std::vector<long long> tabelregels(std::string_view bytes, std::size_t capaciteit) {
+    std::vector<long long> uit;
+    long long regel = 1;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n') continue;
+        for (std::size_t j = begin; j < i; ++j)
+            if (bytes[j] == ';' && uit.size() < capaciteit) uit.push_back(regel);
+        ++regel;
+        begin = i + 1;
+    }
+    return uit;
+}
+
+// A field as the report is read: cut to 200 characters and "…" (0x85), in
+// quotes with quotes doubled where it holds ";", a quote, CR or LF.
+inline std::string veld(std::string_view tekst) {
+    std::string t(tekst.substr(0, 200));
+    if (tekst.size() > 200) t += "\x85";
+    if (t.find_first_of(";\"\r\n") == std::string::npos) return t;
+    std::string uit = "\"";
+    for (const char c : t) uit += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return uit + "\"";
+}
+
+// What the plain ordered loop over `bevat` makes of an input, line by line:
+// the output, the report's rows (without its header), the lines rewritten;
+// or the line (from 1) on which `bevat` overflows, where a run stops.
+struct Run {
+    std::string uitvoer, rijen;
+    std::uint64_t omgezet = 0;
+    std::optional<std::uint64_t> overloopregel;
+};
+inline Run zetom(std::string_view tabel, std::size_t capaciteit, std::string_view bestand, std::string_view invoer) {
+    const Tabel t = leestabel(tabel, capaciteit);
+    const std::vector<long long> regels = tabelregels(tabel, capaciteit);
+    const std::string naam = veld(bestand) + ";";
+    Run run;
+    std::uint64_t nummer = 0;
+    std::string_view vorige;  // the fuzz seeds' filler repeats its lines: each is done once
+    std::string vorigeuit, vorigerij;
+    bool vorigomgezet = false;
+    while (!invoer.empty()) {
+        const std::size_t lf = invoer.find('\n');
+        const std::string_view regel = invoer.substr(0, lf == std::string_view::npos ? invoer.size() : lf + 1);
+        invoer.remove_prefix(regel.size());
+        ++nummer;
+        if (nummer == 1 || regel != vorige) {
+            std::size_t k = 0;
+            try {
+                while (k < t.ingangen.size() && !bevat(regel, t.ingangen[k].first)) ++k;
+            } catch (const BevatOverloop&) {
+                run.overloopregel = nummer;
+                return run;
+            }
+            vorigomgezet = k < t.ingangen.size() && !t.ingangen[k].first.empty();
+            vorigeuit = k < t.ingangen.size() ? vervang(regel, t.ingangen[k].first, t.ingangen[k].second)
+                                              : std::string(regel);
+            vorigerij = vorigomgezet ? ";" + std::to_string(regels[k]) + ";" + veld(t.ingangen[k].first) + ";" +
+                                           veld(t.ingangen[k].second) + ";"
+                                     : ";;;;";
+            std::string_view tekst = regel;
+            if (!tekst.empty() && tekst.back() == '\n') tekst.remove_suffix(1);
+            if (!tekst.empty() && tekst.back() == '\r') tekst.remove_suffix(1);
+            vorigerij += veld(tekst) + "\r\n";
+            vorige = regel;
+        }
+        run.uitvoer += vorigeuit;
+        run.rijen += naam + std::to_string(nummer) + vorigerij;
+        run.omgezet += vorigomgezet;
+    }
+    return run;
+}
+
+// The report's rows of a run, or nullopt when it stops at an overflow (and
+// leaves no rows).
+inline std::optional<std::string> rijen(const std::string& bestand, std::string_view tabel, std::size_t capaciteit,
+                                        std::string_view invoer) {
+    Run run = zetom(tabel, capaciteit, bestand, invoer);
+    if (run.overloopregel) return std::nullopt;
+    return std::move(run.rijen);
+}
+
 [[noreturn]] inline void mis(const std::string& wat) {
     std::fprintf(stderr, "\nVERSCHIL: %s\n", wat.c_str());
     std::abort();
@@ -102,21 +190,6 @@ inline std::vector<std::string_view> delen(const std::uint8_t* data, std::size_t
     }
     uit.push_back(rest);
     uit.resize(aantal);
-    return uit;
-}
-
-// The table line (from 1) of each of the first `capaciteit` entries.
-inline std::vector<long long> tabelregels(std::string_view bytes, std::size_t capaciteit) {
-    std::vector<long long> uit;
-    long long regel = 1;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\n') continue;
-        for (std::size_t j = begin; j < i; ++j)
-            if (bytes[j] == ';' && uit.size() < capaciteit) uit.push_back(regel);
-        ++regel;
-        begin = i + 1;
-    }
     return uit;
 }
 
