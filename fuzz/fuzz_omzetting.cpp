@@ -1,66 +1,59 @@
-// A whole run on arbitrary bytes: a flag byte (bit 0: the EZ table; bit 1:
-// the input begins with 32760 extra 'x', so lines reach the overflow bound of
-// `bevat`; bit 2: the next byte d puts 1 + 17 d bytes of the input past the
-// run's first 1 MiB block, after filler lines), then the table file,
-// "\n--8<--\n", and the input file. The output
-// must be what the plain ordered `bevat` loop and a plain replacement give,
-// or, when `bevat` overflows on a line, an error naming that line with the
-// older output left as it was and no file left behind.
+// A whole run on arbitrary bytes, in memory: the table loaded, the matcher
+// built, every line rewritten and given its report row, the bar moved. The
+// input is as model::omzetgeval() reads it (a flag byte, the table file,
+// "\n--8<--\n", the input file). Short inputs of odd length are read in small
+// pieces of changing size, as a pipe or a slow disk hands them over, so
+// that lines cross the ends of what one read gives. The output and the
+// rows must be what the plain ordered `bevat` loop gives, or, when `bevat`
+// overflows on a line, the run stops with an error naming that line.
 #include "model.h"
 
 #include "converteer.h"
 #include "declaraties.h"
-#include "bevat.h"
 #include "laadtabellen.h"
-#include "tijdelijkemap.h"
+#include "omzetting.h"
 #include "opnamescherm.h"
+#include "verslag.h"
+#include "voortgang.h"
+#include "werkploeg.h"
+#include "zoekercache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace {
 
 constexpr float buitenrand = 8295.0f;
-const std::string ouderesultaat = "ouder resultaat dat weg moet of moet blijven\r\n";
 
-struct Verwacht {
-    std::string uitvoer;
-    std::optional<std::uint64_t> overloopregel;  // 1-based
+class Geheugenbron : public Invoerbron {
+public:
+    Geheugenbron(std::string_view bytes, bool klein) : bytes_(bytes), klein_(klein) {}
+    std::size_t lees(char* doel, std::size_t grootte) override {
+        std::size_t n = std::min(grootte, bytes_.size());
+        if (klein_) n = std::min(n, 1 + (stukken_++ * 7 + bytes_.size()) % 23);
+        if (n) std::memcpy(doel, bytes_.data(), n);
+        bytes_.remove_prefix(n);
+        return n;
+    }
+
+private:
+    std::string_view bytes_;
+    bool klein_;
+    std::size_t stukken_ = 0;
 };
 
-Verwacht zetom(const model::Ingangen& ingangen, std::string_view invoer) {
-    Verwacht v;
-    std::uint64_t nummer = 0;
-    std::string_view vorige;  // the filler repeats its lines: rewrite each once
-    std::string vorigeuit;
-    while (!invoer.empty()) {
-        const std::size_t lf = invoer.find('\n');
-        const std::size_t lengte = lf == std::string_view::npos ? invoer.size() : lf + 1;
-        const std::string_view regel = invoer.substr(0, lengte);
-        invoer.remove_prefix(lengte);
-        ++nummer;
-        if (nummer > 1 && regel == vorige) {
-            v.uitvoer += vorigeuit;
-            continue;
-        }
-        std::string uit(regel);
-        try {
-            for (const auto& [oud, nieuw] : ingangen)
-                if (bevat(regel, oud)) {
-                    uit = model::vervang(regel, oud, nieuw);
-                    break;
-                }
-        } catch (const BevatOverloop&) {
-            v.overloopregel = nummer;
-            return v;
-        }
-        v.uitvoer += uit;
-        vorige = regel;
-        vorigeuit = std::move(uit);
+struct Geheugendoel : Uitvoerdoel, Rijendoel {
+    std::string uit, rijen;
+    void schrijf(const char* data, std::size_t grootte) override { uit.append(data, grootte); }
+    void geef(std::string& r) override {
+        rijen += r;
+        r.clear();
     }
-    return v;
-}
+};
 
 // Every width is 1 + i * (W / length) for a byte number i that only grows,
 // and the last is for the last byte.
@@ -81,62 +74,77 @@ void toetsbreedtes(const std::vector<float>& breedtes, std::uint64_t lengte) {
         model::mis("laatste vulbreedte is niet 1 + W");
 }
 
+// A fresh store for each input without allocating one: a store is too large
+// for the allocator's quick path, and mapping it in and out would cost more
+// than the rest of a run.
+Declaraties& versestore() {
+    alignas(Declaraties) static unsigned char ruimte[sizeof(Declaraties)];
+    static Declaraties* store = nullptr;
+    if (store) store->~Declaraties();
+    return *(store = new (ruimte) Declaraties());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t grootte) {
     if (grootte == 0) return 0;
-    static const Tijdelijkemap map;
-    map.leeg();
     const model::Omzetgeval geval = model::omzetgeval(data, grootte);
     const bool bv = geval.bv;
-    const std::string_view tabel = geval.tabel;
     const std::string& invoer = geval.invoer;
+    const std::string naam = "mapping.csv";
 
-    model::schrijf(map.pad() / tabelbestandbv, bv ? tabel : std::string_view());
-    model::schrijf(map.pad() / tabelbestandez, bv ? std::string_view() : tabel);
-    const auto invoerpad = map.pad() / "mapping.csv";
-    const auto uitvoer = map.pad() / "mapping OMGEZET.csv";
-    model::schrijf(invoerpad, invoer);
-    model::schrijf(uitvoer, ouderesultaat);
-    const auto voor = map.namen();
+    Declaraties& store = versestore();
+    const auto stuk = [](std::string_view b) {
+        return [b]() mutable { return std::exchange(b, std::string_view()); };
+    };
+    laadtabellen(stuk(bv ? geval.tabel : ""), tabelbestandbv, stuk(bv ? "" : geval.tabel), tabelbestandez, store);
+    const model::Run verwacht = model::zetom(geval.tabel, bv ? capaciteitbv : capaciteitez, naam, invoer);
 
-    auto store = std::make_unique<Declaraties>();
-    laadtabellen(map.pad(), *store);
-    const model::Tabel t = model::leestabel(tabel, bv ? capaciteitbv : capaciteitez);
-    const Verwacht v = zetom(t.ingangen, invoer);
+    const int offset = bv ? offsetbv : offsetez;
+    store.aantal = bv ? store.aantalbv : store.aantalez;
+    const auto zoeker = Zoekercache::gedeeld().zoekervoor(store, bv, store.aantal);
+    std::vector<int> tabelregels;
+    for (std::size_t k = 1; k <= zoeker->ingangen().size(); ++k)
+        tabelregels.push_back(store.tabelregels.at(static_cast<std::size_t>(offset) + k));
+    const Verslagrijen rijen(naam, zoeker->ingangen(), std::move(tabelregels));
 
+    static Werkploeg ploeg(1);
+    // Not the seeds' 1 MiB of filler: read a few bytes at a time, it would
+    // take most of the fuzzer's time.
+    Geheugenbron in(invoer, grootte % 2 == 1 && invoer.size() < 65536);
+    Geheugendoel doel;
     Opnamescherm scherm;
-    scherm.bv = bv;
-    scherm.pad = invoerpad.string();
     scherm.breedte = buitenrand;
     std::optional<std::string> fout;
+    std::uint64_t regels = 0, omgezet = 0;
     try {
-        converteer(scherm, *store);
-    } catch (const Conversiefout& f) {
+        Voortgang voortgang(scherm, invoer.size());
+        Omzetting omzetting(*zoeker, doel, naam, ploeg, &rijen, &doel);
+        zetom(in, invoer.size(), doel, *zoeker, omzetting, voortgang, naam);
+        regels = omzetting.regels();
+        omzetting.leeg();
+        omgezet = omzetting.omgezet();
+    } catch (const Bestandsfout& f) {
         fout = f.what();
     }
 
-    if (leesbestand(invoerpad) != invoer) model::mis("de invoer is veranderd");
-    if (map.namen() != voor) model::mis("een bestand is blijven staan of verdwenen");
-    if (store->aantal != static_cast<int16_t>(t.ingangen.size())) model::mis("aantal klopt niet");
-
-    if (v.overloopregel) {
-        if (!fout) model::mis("geen fout bij overloop in regel " + std::to_string(*v.overloopregel));
-        if (fout->find("Regel " + std::to_string(*v.overloopregel) + " ") == std::string::npos)
+    if (verwacht.overloopregel) {
+        if (!fout) model::mis("geen fout bij overloop in regel " + std::to_string(*verwacht.overloopregel));
+        if (fout->find("Regel " + std::to_string(*verwacht.overloopregel) + " ") == std::string::npos)
             model::mis("fout noemt de regel niet: " + *fout);
-        if (leesbestand(uitvoer) != ouderesultaat) model::mis("oudere uitvoer aangetast");
-        if (!scherm.netjesgestopt()) model::mis("verloop na een fout: " + scherm.oproepen);
         return 0;
     }
     if (fout) model::mis("onverwachte fout: " + *fout);
-    const std::string uit = leesbestand(uitvoer);
-    if (uit != v.uitvoer) model::mis("uitvoer wijkt af van het model");
-    if (scherm.uitvoerbijmelding != uit) model::mis("uitvoer niet volledig bij de slotmelding");
-    // soort, pad, toon, (breedte vul)*, melding, verberg
+    if (doel.uit != verwacht.uitvoer) model::mis("uitvoer wijkt af van het model");
+    if (doel.rijen != verwacht.rijen) model::mis("verslagrijen wijken af van het model");
+    if (omgezet != verwacht.omgezet) model::mis("aantal omgezette regels wijkt af");
+    if (regels != static_cast<std::uint64_t>(std::count(invoer.begin(), invoer.end(), '\n')) +
+                      (!invoer.empty() && invoer.back() != '\n'))
+        model::mis("aantal regels wijkt af");
+    // Only widths: (breedte vul)*
     const std::string& o = scherm.oproepen;
-    bool volgorde = o.size() >= 5 && o.compare(0, 3, "spt") == 0 && o.compare(o.size() - 2, 2, "mh") == 0;
-    for (std::size_t i = 3; volgorde && i + 2 < o.size(); i += 2) volgorde = o.compare(i, 2, "bv") == 0;
-    if (!volgorde || (o.size() - 5) % 2 != 0) model::mis("volgorde van de oproepen: " + o);
+    for (std::size_t i = 0; i < o.size(); i += 2)
+        if (o.compare(i, 2, "bv") != 0) model::mis("volgorde van de oproepen: " + o);
     toetsbreedtes(scherm.vulbreedtes, invoer.size());
     return 0;
 }

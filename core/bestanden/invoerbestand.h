@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bestandsfout.h"
+#include "bytestromen.h"
 #include "systeem.h"
 
 #include <cstdint>
@@ -30,10 +31,10 @@ private:
 // An existing regular file, opened for reading; never created. Messages
 // name it `naam` (UTF-8), or else its path: a name relative to the working
 // folder is opened as it is, and may be shown in full.
-class Invoerbestand {
+class Invoerbestand : public Invoerbron {
 public:
     explicit Invoerbestand(std::filesystem::path pad, std::string naam = {});
-    ~Invoerbestand();
+    ~Invoerbestand() override;
     Invoerbestand(const Invoerbestand&) = delete;
     Invoerbestand& operator=(const Invoerbestand&) = delete;
 
@@ -48,7 +49,7 @@ public:
     // link it is read through).
     bool is(const Gezien& ander) const { return ander.id() == info_.id; }
     // Reads up to `grootte` bytes; 0 only at the end of the file.
-    std::size_t lees(char* doel, std::size_t grootte);
+    std::size_t lees(char* doel, std::size_t grootte) override;
 
 private:
     std::string naam_;  // as messages show it

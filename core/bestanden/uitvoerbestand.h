@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bestandsfout.h"
+#include "bytestromen.h"
 #include "invoerbestand.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class Achtergrondsync;
 // output it replaces, or else those of the input less the umask, and never
 // more than the input's; on POSIX the input's group where the user may give
 // it (else its group bits no more than those for others).
-class Uitvoerbestand {
+class Uitvoerbestand : public Uitvoerdoel {
 public:
     // Messages name it `naam` (UTF-8), or else its path.
     Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten, std::string naam = {})
@@ -29,11 +30,11 @@ public:
     // it just before; messages name it `naam`, as Invoerbestand does.
     Uitvoerbestand(std::filesystem::path pad, const Invoerbestand& invoer, const Gezien& nu, std::string naam)
         : Uitvoerbestand(std::move(pad), invoer.rechten(), invoer.groep(), nu, std::move(naam)) {}
-    ~Uitvoerbestand();
+    ~Uitvoerbestand() override;
     Uitvoerbestand(const Uitvoerbestand&) = delete;
     Uitvoerbestand& operator=(const Uitvoerbestand&) = delete;
 
-    void schrijf(const char* data, std::size_t grootte);
+    void schrijf(const char* data, std::size_t grootte) override;
     // The bytes written so far.
     std::uint64_t lengte() const { return geschreven_; }
     // Takes back what was written after the first `lengte` bytes. Throws

@@ -24,7 +24,7 @@ struct Regeltelang {
 class Blokkenlezer {
 public:
     // A line carried over that reaches `regelgrens` bytes stops the run.
-    Blokkenlezer(Invoerbestand& in, std::size_t regelgrens) : in_(in), grens_(regelgrens) {}
+    Blokkenlezer(Invoerbron& in, std::size_t regelgrens) : in_(in), grens_(regelgrens) {}
 
     // Moves on to the next block: the one read ahead, or else read now.
     // False at the end of the file. The error of a read ahead comes here.
@@ -67,7 +67,7 @@ private:
     // Appends [a, b) to the line carried over, within the bound.
     void verleng(const char* a, const char* b);
 
-    Invoerbestand& in_;
+    Invoerbron& in_;
     std::size_t grens_;
     Blok eerste_ = nieuwblok();
     Blok tweede_;

@@ -24,7 +24,7 @@ namespace {
 // With no entries every byte is copied: blocks go out as they were read,
 // whatever their lines, and the bar moves where it does line by line.
 // Whether the input ends in a line feed (or is empty).
-bool kopieeralles(Blokkenlezer& lezer, Omzetting& omzetting, Voortgang& voortgang, Uitvoerbestand& uit) {
+bool kopieeralles(Blokkenlezer& lezer, Omzetting& omzetting, Voortgang& voortgang, Uitvoerdoel& uit) {
     bool eindigtoplf = true;
     while (lezer.volgende()) {
         const char* blok = lezer.data();
@@ -62,6 +62,22 @@ void zetregels(Blokkenlezer& lezer, Omzetting& omzetting, Voortgang& voortgang) 
 }
 
 }  // namespace
+
+void zetom(Invoerbron& in, std::uint64_t lengte, Uitvoerdoel& uit, const Tabelzoeker& zoeker, Omzetting& omzetting,
+           Voortgang& voortgang, const std::string& invoernaam) {
+    Blokkenlezer lezer(in, omzetting.regelgrens());
+    const bool zoeken = !zoeker.ingangen().empty();
+    bool eindigtoplf = true;
+    if (zoeken) zetregels(lezer, omzetting, voortgang);
+    else eindigtoplf = kopieeralles(lezer, omzetting, voortgang, uit);
+    if (lezer.gelezen() < lengte)
+        throw Bestandsfout(leesfoutmelding(invoernaam, "het is tijdens het lezen korter geworden"));
+    // Bytes after the last line feed form a last line of their own.
+    if (!lezer.laatsteregel().empty()) omzetting.regel(lezer.laatsteregel());
+    if (!zoeken) omzetting.verslagzonderingangenklaar(lezer.gelezen() > 0 && !eindigtoplf);
+    voortgang.klaar(lezer.gelezen());
+    omzetting.leeg();
+}
 
 std::string uitvoerpad(const std::string& invoerpad) {
     std::size_t naambegin = invoerpad.find_last_of(systeem::mapscheidingen);
@@ -132,18 +148,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
         try {
             Voortgang voortgang(scherm, lengte);
             Omzetting omzetting(*zoeker, uit, invoernaam, ploeg, rijen.get(), verslag);
-            Blokkenlezer lezer(in, omzetting.regelgrens());
-            const bool zoeken = !zoeker->ingangen().empty();
-            bool eindigtoplf = true;
-            if (zoeken) zetregels(lezer, omzetting, voortgang);
-            else eindigtoplf = kopieeralles(lezer, omzetting, voortgang, uit);
-            if (lezer.gelezen() < lengte)
-                throw Bestandsfout(leesfoutmelding(invoernaam, "het is tijdens het lezen korter geworden"));
-            // Bytes after the last line feed form a last line of their own.
-            if (!lezer.laatsteregel().empty()) omzetting.regel(lezer.laatsteregel());
-            if (!zoeken) omzetting.verslagzonderingangenklaar(lezer.gelezen() > 0 && !eindigtoplf);
-            voortgang.klaar(lezer.gelezen());
-            omzetting.leeg();
+            zetom(in, lengte, uit, *zoeker, omzetting, voortgang, invoernaam);
             bereidvoor(omzetting);
             try {
                 uit.voltooi();

@@ -2,13 +2,18 @@
 #pragma once
 
 #include "bestanden.h"
+#include "bytestromen.h"
 #include "declaraties.h"
 #include "hoofdscherm.h"
 #include "werkploeg.h"
 
+#include <cstdint>
 #include <string>
 
+class Omzetting;
+class Tabelzoeker;
 class Verslag;
+class Voortgang;
 
 // A run that could not be completed is a file error: what() is a Dutch
 // message naming the file and the reason, ready to show. The output path is
@@ -20,6 +25,15 @@ using Conversiefout = Bestandsfout;
 // sees them, not bytes), followed by " OMGEZET.csv". UTF-8 in and out. Only
 // "/" separates folders, and on Windows "\" as well.
 std::string uitvoerpad(const std::string& invoerpad);
+
+// The run itself, between opening the files and putting the output in
+// place: every line of `in` (`lengte` bytes when opened) through
+// `omzetting` (made with `zoeker` and `uit`), the bar moved by `voortgang`,
+// everything handed to `uit` and the report by the end. The files go
+// through here, and bytes in memory too (the fuzz targets). Throws
+// Bestandsfout naming `invoernaam`.
+void zetom(Invoerbron& in, std::uint64_t lengte, Uitvoerdoel& uit, const Tabelzoeker& zoeker, Omzetting& omzetting,
+           Voortgang& voortgang, const std::string& invoernaam);
 
 // Runs one conversion through the window's operations. Throws Conversiefout;
 // by then the progress bar is hidden again and no closing message was shown.

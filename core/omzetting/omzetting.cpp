@@ -57,8 +57,8 @@ struct Omzetting::Indeel {
     }
 };
 
-Omzetting::Omzetting(const Tabelzoeker& zoeker, Uitvoerbestand& uit, const std::string& invoer, Werkploeg& ploeg,
-                     const Verslagrijen* rijen, Verslag* verslag)
+Omzetting::Omzetting(const Tabelzoeker& zoeker, Uitvoerdoel& uit, const std::string& invoer, Werkploeg& ploeg,
+                     const Verslagrijen* rijen, Rijendoel* verslag)
     : zoeker_(zoeker), invoer_(invoer), ploeg_(ploeg), rijen_(rijen), verslag_(verslag), uitvoer_(&uit),
       afvoer_(*this) {
     buffer_.reserve(blokgrootte + blokgrootte / 4);

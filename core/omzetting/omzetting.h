@@ -25,8 +25,8 @@ class Omzetting {
 public:
     // `invoer` as messages name it. With `rijen`, each line gets its row,
     // written to `verslag` in order.
-    Omzetting(const Tabelzoeker& zoeker, Uitvoerbestand& uit, const std::string& invoer, Werkploeg& ploeg,
-              const Verslagrijen* rijen = nullptr, Verslag* verslag = nullptr);
+    Omzetting(const Tabelzoeker& zoeker, Uitvoerdoel& uit, const std::string& invoer, Werkploeg& ploeg,
+              const Verslagrijen* rijen = nullptr, Rijendoel* verslag = nullptr);
     Omzetting(const Omzetting&) = delete;
     Omzetting& operator=(const Omzetting&) = delete;
 
@@ -111,8 +111,8 @@ private:
     const std::string& invoer_;  // named in the overflow error, as several files may be run
     Werkploeg& ploeg_;
     const Verslagrijen* rijen_;
-    Verslag* verslag_;
-    Volgorde<Uitvoerbestand> uitvoer_;
+    Rijendoel* verslag_;
+    Volgorde<Uitvoerdoel> uitvoer_;
     Naaruitvoer afvoer_;
     std::string buffer_;
     std::vector<Regeltreffer> treffers_;

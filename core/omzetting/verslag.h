@@ -73,6 +73,15 @@ private:
     std::unique_ptr<std::atomic<bool>[]> gebruikt_;
 };
 
+// Where a run hands its rows, in order: the report, or memory (the fuzz targets).
+class Rijendoel {
+public:
+    virtual ~Rijendoel() = default;
+    // Takes `rijen` to be written after what came before; `rijen` is left
+    // empty, its memory possibly another's.
+    virtual void geef(std::string& rijen) = 0;
+};
+
 // The report file of a batch: written to a temporary file beside it and put
 // in place only at voltooi(), as an output is; what it holds of an input that
 // failed is taken back, so it tells only of the conversions that were made.
@@ -82,7 +91,7 @@ private:
 // The rows are written by a thread of the report's own, in the order they
 // are handed over, while the run reads and writes its files: the report is
 // often larger than the output. At most `maxwachtend` bytes wait at a time.
-class Verslag {
+class Verslag : public Rijendoel {
 public:
     static constexpr std::size_t maxwachtend = std::size_t{8} << 20;
 
@@ -90,13 +99,13 @@ public:
     // messages name it `naam`, its full path (UTF-8), from whose folder
     // naamvan() names the inputs. Throws Bestandsfout.
     explicit Verslag(const std::filesystem::path& pad, const std::string& naam = {});
-    ~Verslag();
+    ~Verslag() override;
     Verslag(const Verslag&) = delete;
     Verslag& operator=(const Verslag&) = delete;
 
     // Takes `rijen` to be written after what came before, and leaves in it
     // an empty buffer (one written already, so its memory is reused).
-    void geef(std::string& rijen);
+    void geef(std::string& rijen) override;
     // The bytes handed over so far, the header included.
     std::uint64_t lengte() const { return lengte_; }
     // Drops what was handed over after the first `lengte` bytes.
