@@ -6,6 +6,8 @@
 #include <utility>
 
 bool Blokkenlezer::volgende() {
+    // The input is larger than its size said: whole blocks from now on.
+    const bool groei = blok_ == eerste_.get() && n_ == eerstegrootte_ && eerstegrootte_ < blokgrootte;
     voor_ += n_;
     positie_ = 0;
     if (vooruit_) {
@@ -13,8 +15,13 @@ bool Blokkenlezer::volgende() {
         n_ = vooruitn_;
         if (vooruitfout_) std::rethrow_exception(std::exchange(vooruitfout_, nullptr));
     } else {
+        if (groei) {
+            eerste_ = nieuwblok();
+            eerstegrootte_ = blokgrootte;
+            blok_ = eerste_.get();
+        }
         // To the end, whatever the size said.
-        n_ = in_.lees(blok_, blokgrootte);
+        n_ = in_.lees(blok_, ruimte(blok_));
     }
     return n_ != 0;
 }
@@ -24,7 +31,7 @@ void Blokkenlezer::leesvooruit() {
     vooruit_ = blok_ == eerste_.get() ? tweede_.get() : eerste_.get();
     vooruitn_ = 0;
     try {
-        vooruitn_ = in_.lees(vooruit_, blokgrootte);
+        vooruitn_ = in_.lees(vooruit_, ruimte(vooruit_));
     } catch (...) {
         vooruitfout_ = std::current_exception();
     }

@@ -24,7 +24,11 @@ struct Regeltelang {
 class Blokkenlezer {
 public:
     // A line carried over that reaches `regelgrens` bytes stops the run.
-    Blokkenlezer(Invoerbron& in, std::size_t regelgrens) : in_(in), grens_(regelgrens) {}
+    // The first block is as large as `lengte` (the size when opened) and
+    // one byte more, up to a whole block: a small input needs no more; once
+    // an input fills it, the blocks are whole.
+    Blokkenlezer(Invoerbron& in, std::size_t regelgrens, std::uint64_t lengte = blokgrootte)
+        : in_(in), grens_(regelgrens), eerstegrootte_(eerstegrootte(lengte)), eerste_(nieuwblok(eerstegrootte_)) {}
 
     // Moves on to the next block: the one read ahead, or else read now.
     // False at the end of the file. The error of a read ahead comes here.
@@ -62,14 +66,20 @@ private:
         void operator()(char* p) const { ::operator delete[](p, uitlijning); }
     };
     using Blok = std::unique_ptr<char[], Vrijgave>;
-    static Blok nieuwblok() { return Blok(new (uitlijning) char[blokgrootte]); }
+    static Blok nieuwblok(std::size_t grootte = blokgrootte) { return Blok(new (uitlijning) char[grootte]); }
+    // Whole pages, the last with room for one byte past `lengte`.
+    static std::size_t eerstegrootte(std::uint64_t lengte) {
+        return lengte >= blokgrootte ? blokgrootte : (static_cast<std::size_t>(lengte) + 4096) & ~std::size_t{4095};
+    }
+    std::size_t ruimte(const char* blok) const { return blok == eerste_.get() ? eerstegrootte_ : blokgrootte; }
 
     // Appends [a, b) to the line carried over, within the bound.
     void verleng(const char* a, const char* b);
 
     Invoerbron& in_;
     std::size_t grens_;
-    Blok eerste_ = nieuwblok();
+    std::size_t eerstegrootte_;  // of eerste_
+    Blok eerste_;
     Blok tweede_;
     char* blok_ = eerste_.get();
     std::size_t n_ = 0;

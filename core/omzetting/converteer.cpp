@@ -65,7 +65,8 @@ void zetregels(Blokkenlezer& lezer, Omzetting& omzetting, Voortgang& voortgang) 
 
 void zetom(Invoerbron& in, std::uint64_t lengte, Uitvoerdoel& uit, const Tabelzoeker& zoeker, Omzetting& omzetting,
            Voortgang& voortgang, const std::string& invoernaam) {
-    Blokkenlezer lezer(in, omzetting.regelgrens());
+    omzetting.ruimtevoor(lengte);
+    Blokkenlezer lezer(in, omzetting.regelgrens(), lengte);
     const bool zoeken = !zoeker.ingangen().empty();
     bool eindigtoplf = true;
     if (zoeken) zetregels(lezer, omzetting, voortgang);

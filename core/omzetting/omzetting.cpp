@@ -61,10 +61,17 @@ Omzetting::Omzetting(const Tabelzoeker& zoeker, Uitvoerdoel& uit, const std::str
                      const Verslagrijen* rijen, Rijendoel* verslag)
     : zoeker_(zoeker), invoer_(invoer), ploeg_(ploeg), rijen_(rijen), verslag_(verslag), uitvoer_(&uit),
       afvoer_(*this) {
-    buffer_.reserve(blokgrootte + blokgrootte / 4);
     // Entry 1 is always tried first: from this length on `bevat`
     // overflows on it, whatever the rest of the line holds.
     if (!zoeker_.ingangen().empty()) regelgrens_ = overloopvanaf(zoeker_.ingang(1).oud.size());
+}
+
+void Omzetting::ruimtevoor(std::uint64_t lengte) {
+    // A block and a line's growth past it; an input smaller than that (by
+    // the size it had when opened) gets what its own output needs, a little
+    // more where a new text is longer than its old one.
+    constexpr std::size_t vol = blokgrootte + blokgrootte / 4;
+    buffer_.reserve(lengte >= vol ? vol : static_cast<std::size_t>(lengte + lengte / 4 + 64));
 }
 
 void Omzetting::Naaruitvoer::neem(std::string& uit) {

@@ -30,6 +30,9 @@ public:
     Omzetting(const Omzetting&) = delete;
     Omzetting& operator=(const Omzetting&) = delete;
 
+    // Makes room at once for the output of an input of `lengte` bytes.
+    void ruimtevoor(std::uint64_t lengte);
+
     // The length from which a line is certain to overflow, or 0 for none.
     std::size_t regelgrens() const { return regelgrens_; }
     // The run stops at the line after the last one given, which has reached
