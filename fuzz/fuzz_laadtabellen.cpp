@@ -7,9 +7,9 @@
 
 #include "declaraties.h"
 #include "laadtabellen.h"
+#include "versestore.h"
 
 #include <algorithm>
-#include <new>
 #include <tuple>
 
 namespace {
@@ -47,22 +47,6 @@ Tabelbron bron(std::string_view bytes, bool klein) {
     };
 }
 
-// A fresh store for each input without allocating one: a store is too large
-// for the allocator's quick path, and the mapping in and out would cost more
-// than the rest of a run.
-struct Verse {
-    alignas(Declaraties) unsigned char ruimte[sizeof(Declaraties)];
-    Declaraties* store = nullptr;
-    Declaraties& maak() {
-        weg();
-        return *(store = new (ruimte) Declaraties());
-    }
-    void weg() {
-        if (store) store->~Declaraties();
-        store = nullptr;
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t grootte) {
@@ -73,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
     // Half of the inputs (by their length) come in small pieces.
     {
         const bool klein = grootte % 2 == 1;
-        static Verse verse;
-        Declaraties* store = &verse.maak();
+        Declaraties* store = &versestore();
         const auto waarschuwingen =
             laadtabellen(bron(delen[0], klein), tabelbestandbv, bron(delen[1], klein), tabelbestandez, *store);
 

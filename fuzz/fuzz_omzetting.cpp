@@ -1,10 +1,17 @@
 // A whole run on arbitrary bytes, in memory: the table loaded, the matcher
 // built, every line rewritten and given its report row, the bar moved. The
 // input is as model::omzetgeval() reads it (a flag byte, the table file,
-// "\n--8<--\n", the input file). Short inputs of odd length are read in small
-// pieces of changing size, as a pipe or a slow disk hands them over, so
-// that lines cross the ends of what one read gives. The output and the
-// rows must be what the plain ordered `bevat` loop gives, or, when `bevat`
+// "\n--8<--\n", the input file), but for two bits of the flag, as this
+// target would spend most of its time on them otherwise. With bit 2 the
+// next byte d makes the input come in pieces of 1 to 23 bytes by d, as a
+// pipe or a slow disk hands them over, so that lines cross the ends of
+// what one read gives (the file tests put the input past a 1 MiB block
+// instead). The long first line of bit 1 needs the high four bits set as
+// well (one flag in 32; the seeds that overflow have them), and is of
+// 32760 bytes 0x01 instead of 'x': rewriting a table's 'x' in all of them,
+// as mutated tables often would, costs a hundred small runs; a table finds
+// 0x01 through the fuzzer's traced compares when it matters. The output and the rows
+// must be what the plain ordered `bevat` loop gives, or, when `bevat`
 // overflows on a line, the run stops with an error naming that line.
 #include "model.h"
 
@@ -14,6 +21,7 @@
 #include "omzetting.h"
 #include "opnamescherm.h"
 #include "verslag.h"
+#include "versestore.h"
 #include "voortgang.h"
 #include "werkploeg.h"
 #include "zoekercache.h"
@@ -22,7 +30,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 
 namespace {
@@ -31,10 +38,11 @@ constexpr float buitenrand = 8295.0f;
 
 class Geheugenbron : public Invoerbron {
 public:
-    Geheugenbron(std::string_view bytes, bool klein) : bytes_(bytes), klein_(klein) {}
+    // In pieces by `d`, or else as much as asked each time.
+    Geheugenbron(std::string_view bytes, std::optional<std::uint8_t> d) : bytes_(bytes), d_(d) {}
     std::size_t lees(char* doel, std::size_t grootte) override {
         std::size_t n = std::min(grootte, bytes_.size());
-        if (klein_) n = std::min(n, 1 + (stukken_++ * 7 + bytes_.size()) % 23);
+        if (d_) n = std::min(n, 1 + (stukken_++ * 7 + *d_) % 23);
         if (n) std::memcpy(doel, bytes_.data(), n);
         bytes_.remove_prefix(n);
         return n;
@@ -42,7 +50,7 @@ public:
 
 private:
     std::string_view bytes_;
-    bool klein_;
+    std::optional<std::uint8_t> d_;
     std::size_t stukken_ = 0;
 };
 
@@ -74,21 +82,21 @@ void toetsbreedtes(const std::vector<float>& breedtes, std::uint64_t lengte) {
         model::mis("laatste vulbreedte is niet 1 + W");
 }
 
-// A fresh store for each input without allocating one: a store is too large
-// for the allocator's quick path, and mapping it in and out would cost more
-// than the rest of a run.
-Declaraties& versestore() {
-    alignas(Declaraties) static unsigned char ruimte[sizeof(Declaraties)];
-    static Declaraties* store = nullptr;
-    if (store) store->~Declaraties();
-    return *(store = new (ruimte) Declaraties());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t grootte) {
     if (grootte == 0) return 0;
-    const model::Omzetgeval geval = model::omzetgeval(data, grootte);
+    std::vector<std::uint8_t> bytes(data, data + grootte);
+    std::optional<std::uint8_t> stukken;
+    if ((bytes[0] & 4) != 0 && bytes.size() > 1) {
+        stukken = bytes[1];
+        bytes.erase(bytes.begin() + 1);
+        bytes[0] = static_cast<std::uint8_t>(bytes[0] & ~4);
+    }
+    const bool lang = (bytes[0] & 0xF2) == 0xF2;
+    bytes[0] = static_cast<std::uint8_t>(bytes[0] & ~2);
+    model::Omzetgeval geval = model::omzetgeval(bytes.data(), bytes.size());
+    if (lang) geval.invoer.insert(0, 32760, '\x01');
     const bool bv = geval.bv;
     const std::string& invoer = geval.invoer;
     const std::string naam = "mapping.csv";
@@ -109,9 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
     const Verslagrijen rijen(naam, zoeker->ingangen(), std::move(tabelregels));
 
     static Werkploeg ploeg(1);
-    // Not the seeds' 1 MiB of filler: read a few bytes at a time, it would
-    // take most of the fuzzer's time.
-    Geheugenbron in(invoer, grootte % 2 == 1 && invoer.size() < 65536);
+    Geheugenbron in(invoer, stukken);
     Geheugendoel doel;
     Opnamescherm scherm;
     scherm.breedte = buitenrand;
