@@ -1,6 +1,8 @@
 #include "converteer.h"
 
 #include "laadtabellen.h"
+#include "omzetting.h"
+#include "voortgang.h"
 #include "zoekercache.h"
 #include "vervang.h"
 #include "tabelzoeker.h"
@@ -195,6 +197,57 @@ TEST_F(Omzetten, RegelsOverBlokgrenzen) {
         verwacht += vulling + (r % 3 ? "VONDST" : "") + "\r\n";
     }
     EXPECT_EQ(zetom(inhoud), verwacht);
+}
+
+// The size an input had when it was opened only sizes the first block: an
+// input that turns out larger is read to its end in whole blocks, in reads
+// of any size; one that turns out smaller is an error.
+TEST_F(Omzetten, InvoerAndersDanZijnLengte) {
+    struct Bron : Invoerbron {
+        std::string_view rest;
+        std::size_t stuk;
+        std::size_t lees(char* doel, std::size_t grootte) override {
+            const std::size_t n = std::min({grootte, stuk, rest.size()});
+            std::copy_n(rest.data(), n, doel);
+            rest.remove_prefix(n);
+            return n;
+        }
+    };
+    struct Doel : Uitvoerdoel {
+        std::string uit;
+        void schrijf(const char* data, std::size_t grootte) override { uit.append(data, grootte); }
+    };
+    tabel(offsetbv, {{"zoek", "VONDST"}});
+    const auto zoeker = Zoekercache::gedeeld().zoekervoor(*store, true, store->aantalbv);
+    std::string inhoud, verwacht;
+    for (int r = 0; inhoud.size() < 2'300'000; ++r) {
+        const std::string vulling(static_cast<std::size_t>((r * 7919) % 3000), 'x');
+        inhoud += vulling + (r % 3 ? "zoek" : "") + "\r\n";
+        verwacht += vulling + (r % 3 ? "VONDST" : "") + "\r\n";
+    }
+    for (const std::uint64_t lengte : {std::uint64_t{0}, std::uint64_t{10}, std::uint64_t{5000}, std::uint64_t{1} << 20})
+        for (const std::size_t stuk : {std::size_t{4097}, std::size_t{1} << 20}) {
+            Bron in;
+            in.rest = inhoud;
+            in.stuk = stuk;
+            Doel doel;
+            Voortgang voortgang(scherm, lengte);
+            Omzetting omzetting(*zoeker, doel, "mapping.csv", Werkploeg::gedeeld());
+            ::zetom(in, lengte, doel, *zoeker, omzetting, voortgang, "mapping.csv");
+            EXPECT_TRUE(doel.uit == verwacht) << "lengte " << lengte << ", stukken van " << stuk;
+        }
+    Bron kort;
+    kort.rest = "zoek\r\n";
+    kort.stuk = 100;
+    Doel doel;
+    Voortgang voortgang(scherm, 100);
+    Omzetting omzetting(*zoeker, doel, "mapping.csv", Werkploeg::gedeeld());
+    try {
+        ::zetom(kort, 100, doel, *zoeker, omzetting, voortgang, "mapping.csv");
+        ADD_FAILURE() << "geen fout";
+    } catch (const Bestandsfout& f) {
+        EXPECT_NE(std::string(f.what()).find("korter geworden"), std::string::npos) << f.what();
+    }
 }
 
 #ifndef _WIN32
