@@ -14,19 +14,40 @@
 
 namespace {
 
-// Not traced for coverage: a walk over every slot, whose compares would
-// otherwise cost more than the loading itself.
-__attribute__((no_sanitize("coverage"))) void vergelijk(const Declaraties& store, const model::Tabel& t, int offset, int capaciteit,
-               int16_t aantal, const char* naam) {
+// Whether `s` (the store's) equals `m` (the model's), given that the two
+// before them were equal. The entries of a line with many ";" share its
+// bytes, in the store and in the model alike: each old text the one before
+// it and more, each new text the end of the one before it. Only what is new
+// is compared then, so the check stays linear as the loading is.
+bool gelijk(std::string_view s, std::string_view m, std::string_view vs, std::string_view vm) {
+    if (s.size() != m.size()) return false;
+    if (s.data() == vs.data() && m.data() == vm.data() && s.size() >= vs.size())
+        return s.substr(vs.size()) == m.substr(vs.size());
+    if (s.data() + s.size() == vs.data() + vs.size() && m.data() + m.size() == vm.data() + vm.size() &&
+        s.size() <= vs.size())
+        return true;
+    return s == m;
+}
+
+void vergelijk(const Declaraties& store, const model::Tabel& t, int offset, int capaciteit, int16_t aantal,
+               const char* naam) {
     if (aantal != static_cast<int16_t>(t.ingangen.size()))
         model::mis(std::string(naam) + ": aantal " + std::to_string(aantal) + ", model " +
                    std::to_string(t.ingangen.size()));
+    std::string_view vo, vn, mo, mn;  // the slot before, and the model's
     for (int k = 1; k <= capaciteit; ++k) {
         const std::size_t slot = static_cast<std::size_t>(offset + k);
-        const bool gelijk = k <= aantal ? store.oud[slot] == t.ingangen[static_cast<std::size_t>(k - 1)].first &&
-                                              store.nieuw[slot] == t.ingangen[static_cast<std::size_t>(k - 1)].second
-                                        : store.oud[slot].empty() && store.nieuw[slot].empty();
-        if (!gelijk) model::mis(std::string(naam) + ": ingang " + std::to_string(k) + " wijkt af");
+        const std::string_view o = store.oud[slot], n = store.nieuw[slot];
+        bool goed = o.empty() && n.empty();
+        if (k <= aantal) {
+            const auto& [oud, nieuw] = t.ingangen[static_cast<std::size_t>(k - 1)];
+            goed = gelijk(o, oud, vo, mo) && gelijk(n, nieuw, vn, mn);
+            mo = oud;
+            mn = nieuw;
+        }
+        if (!goed) model::mis(std::string(naam) + ": ingang " + std::to_string(k) + " wijkt af");
+        vo = o;
+        vn = n;
     }
 }
 

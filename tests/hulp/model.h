@@ -5,6 +5,7 @@
 
 #include "bevat.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@ struct Tabel {
 // it, new text = the c - p - 2 bytes after it (none when that is not positive).
 inline Tabel leestabel(std::string_view bytes, std::size_t capaciteit) {
     Tabel t;
+    t.ingangen.reserve(std::min<std::size_t>(capaciteit, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ';'))));
     std::size_t begin = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\n') continue;
