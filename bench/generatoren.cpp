@@ -31,6 +31,15 @@ constexpr const char* woordenlijst[] = {
     "mutatie", "correctie", "begin", "eind", "jaar", "maand", "q1", "q2", "q3", "q4",
     "categorie", "groep", "sub", "totaal", "caf\xe9", "\xe9\xe9n", "na\xef\x65\x66", "0,00", "12,50"};
 
+// The words of descriptions, in the table's old texts and in the lines alike.
+constexpr const char* omschrijvingswoorden[] = {
+    "Afschrijving", "inventaris", "Kosten", "huisvesting", "onderhoud", "gebouwen", "machines",
+    "vervoermiddelen", "Lonen", "salarissen", "Sociale", "lasten", "Rente", "lening", "bank", "Huur",
+    "kantoor", "Energie", "Verzekering", "Reiskosten", "binnenland", "buitenland", "Omzet", "hoog", "laag",
+    "Inkoop", "grondstoffen", "Voorraad", "gereed", "product", "Debiteuren", "Crediteuren", "Kas",
+    "Prive", "opname", "Autokosten", "brandstof", "Kantoorkosten", "porti", "telefoon", "Advieskosten",
+    "accountant", "Bankkosten", "overig", "algemeen", "te", "betalen", "ontvangen"};
+
 template <std::size_t N>
 const char* kies(Generator& g, const char* const (&lijst)[N]) {
     return lijst[g.tot(N)];
@@ -242,8 +251,78 @@ Werklast Generator::willekeurig() {
     return w;
 }
 
+std::string Generator::omschrijving(const std::string& code) {
+    std::string s = kies(*this, omschrijvingswoorden);
+    for (std::size_t n = 1 + tot(2); n > 0; --n) {
+        s += ' ';
+        s += kies(*this, omschrijvingswoorden);
+    }
+    return s + " " + code;
+}
+
+std::string Generator::rekening(const std::string& code) {
+    std::string s(1, "ABCDE"[tot(5)]);
+    s += '.';
+    s += code;
+    s += '.';
+    return s + cijfers(2);
+}
+
+Tabel Generator::omschrijvingstabel(const std::vector<std::string>& codes, std::size_t n) {
+    Tabel t;
+    std::set<std::string> gezien;
+    while (t.size() < n) {
+        const std::string& code = codes[tot(codes.size())];
+        std::string oud = tot(2) ? rekening(code) : omschrijving(code);
+        if (!gezien.insert(oud).second) continue;
+        t.emplace_back(oud, "B" + cijfers(5) + (tot(2) ? std::string(" ") + kies(*this, namen) : ""));
+    }
+    return t;
+}
+
+Werklast Generator::omschrijvingen() {
+    Werklast w = werklast('i', "omschrijvingen",
+                          "grootboekregels tegen oude teksten als \"B.4410.20\" en \"Afschrijving inventaris 2940\"; 44 % herschreven");
+    for (int i = 0; i < 150; ++i) w.codes.push_back(std::to_string(1000 + tot(9000)));
+    w.tabel = omschrijvingstabel(w.codes, 2001);
+    w.andere = omschrijvingstabel(w.codes, 1999);
+    return w;
+}
+
+Werklast Generator::dicht() {
+    Werklast w = werklast('j', "dicht", "elke regel herschreven, met 2-4 bijna-treffers die lange voorvoegsels delen");
+    for (int i = 0; i < 150; ++i) w.codes.push_back(std::to_string(1000 + tot(9000)));
+    std::set<std::string> gezien;
+    while (w.tabel.size() < 2001) {
+        std::string oud = "Kosten " + omschrijving(w.codes[tot(w.codes.size())]) + "." + cijfers(2);
+        if (gezien.insert(oud).second) w.tabel.emplace_back(oud, "K" + cijfers(5));
+    }
+    return w;
+}
+
+// An old text of `w` with its end changed: in no entry, but sharing all
+// but its last bytes with one.
+std::string Generator::bijnatreffer(const Werklast& w) {
+    for (;;) {
+        std::string s = w.tabel[tot(w.tabel.size())].first;
+        if (tot(3) == 0) {
+            s.resize(s.size() - 1 - tot(3));
+        } else {
+            for (std::size_t n = 1 + tot(2); n > 0; --n) s[s.size() - 1 - tot(4)] = static_cast<char>('0' + tot(10));
+        }
+        if (!bijnazoeker_ || bijnavan_ != &w) {
+            bijnaingangen_.clear();
+            for (const auto& [o, n] : w.tabel) bijnaingangen_.push_back({o, n});
+            bijnazoeker_ = std::make_unique<Tabelzoeker>(bijnaingangen_);
+            bijnavan_ = &w;
+        }
+        if (bijnazoeker_->zoek(s) == 0) return s;
+    }
+}
+
 std::string Generator::regel(const Werklast& w, bool zondertreffer, bool& treffer) {
-    treffer = w.letter == 'c' || (w.letter == 'd' ? tot(20) == 0 : !w.kunstmatig && tot(10) == 0);
+    treffer = w.letter == 'c' || w.letter == 'j' ||
+              (w.letter == 'd' ? tot(20) == 0 : w.letter == 'i' ? tot(100) < 44 : !w.kunstmatig && tot(10) == 0);
     if (zondertreffer && w.letter != 'c') treffer = false;
     auto eenvan = [&](std::size_t grens) -> const std::string& {
         return w.tabel[tot(std::min(grens, w.tabel.size()))].first;
@@ -296,6 +375,27 @@ std::string Generator::regel(const Werklast& w, bool zondertreffer, bool& treffe
         r += woorden(lengte - 2 - r.size()) + "\r\n";
         break;
     }
+    case 'i': {
+        const std::string& code = w.codes[tot(w.codes.size())];
+        const bool metcode = tot(2);
+        const std::string& oud = eenvan(w.tabel.size());
+        r = "\"" + cijfers(7) + "\";\"" + datum() + "\";\"";
+        r += treffer && metcode ? oud : rekening(code);
+        r += "\";\"";
+        r += treffer && !metcode ? oud : omschrijving(code);
+        r += "\";\"" + bedrag() + "\";\"" + bedrag() + "\";\"";
+        for (std::size_t n = 1 + tot(4); n > 0; --n) r += std::string(kies(*this, omschrijvingswoorden)) + " ";
+        r += "\"\r\n";
+        break;
+    }
+    case 'j': {
+        const std::size_t missers = 2 + tot(3);
+        const std::size_t plek = tot(missers + 1);
+        r = "\"" + cijfers(7) + "\";\"" + datum() + "\"";
+        for (std::size_t m = 0; m <= missers; ++m) r += ";\"" + (m == plek ? eenvan(w.tabel.size()) : bijnatreffer(w)) + "\"";
+        r += ";\"" + bedrag() + "\"\r\n";
+        break;
+    }
     case 'g': r = std::string(32700, 'a') + "\r\n"; break;
     default: throw std::logic_error("geen regels voor deze werklast");
     }
@@ -339,6 +439,7 @@ void schrijftabel(const fs::path& map, const Werklast& w) {
     std::ofstream ez(map / tabelbestandez, std::ios::binary);
     std::ofstream& doel = w.bv ? bv : ez;
     for (const auto& [o, n] : w.tabel) doel << zonderpuntkomma(o) << ';' << n << "\r\n";
+    for (const auto& [o, n] : w.andere) (w.bv ? ez : bv) << zonderpuntkomma(o) << ';' << n << "\r\n";
     if (!bv || !ez) throw std::runtime_error("kan de tabellen in " + map.string() + " niet schrijven");
 }
 

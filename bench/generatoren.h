@@ -4,9 +4,12 @@
 // the beginnings of old texts everywhere, as it does in real files.
 #pragma once
 
+#include "tabelzoeker.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -16,13 +19,14 @@ using Tabel = std::vector<std::pair<std::string, std::string>>;
 
 // One workload of the matrix: a table and what to make the input from.
 struct Werklast {
-    char letter = 0;           // a .. h
+    char letter = 0;           // a .. j
     std::string naam;          // short, for file names
     std::string omschrijving;  // one line, Dutch, for the report
     Tabel tabel;
     bool bv = false;           // the BV table (1999 entries at most) instead of EZ
     bool kunstmatig = false;   // a crafted worst case: judged by MB/s, not against cp
     std::vector<std::string> codes;  // the ledger codes its lines draw from, as its table does
+    Tabel andere;              // the other table's entries, when it is not left empty
 };
 
 class Generator {
@@ -51,6 +55,14 @@ public:
     Werklast aaa();
     // (h) crafted: 2001 old texts of 32000 random bytes; random input.
     Werklast willekeurig();
+    // (i) ledger lines against descriptive old texts: codes like "B.4410.20"
+    // and descriptions like "Afschrijving inventaris 2940" made of the
+    // lines' own words; the other table full too (1999 and 2001 entries);
+    // about 44 % of lines rewritten.
+    Werklast omschrijvingen();
+    // (j) dense: every line rewritten, and each holds 2-4 near misses that
+    // share long prefixes with entries.
+    Werklast dicht();
 
     // Writes about `bytes` bytes of `w`'s lines to `pad`, whole lines only
     // (the crafted random input aside, which has no lines to speak of).
@@ -65,11 +77,19 @@ private:
     std::string datum();
     std::string anderecase(std::string s);
     std::string woorden(std::size_t tot);
+    std::string omschrijving(const std::string& code);  // "Afschrijving inventaris 2940"
+    std::string rekening(const std::string& code);      // "B.4410.20"
+    Tabel omschrijvingstabel(const std::vector<std::string>& codes, std::size_t n);
+    std::string bijnatreffer(const Werklast& w);
     // One line, its CR LF included, of workload `w`; `treffer` tells whether
     // it was made to hold an entry (never with `zondertreffer`, but in (c)).
     std::string regel(const Werklast& w, bool zondertreffer, bool& treffer);
 
     std::mt19937_64 toeval_;
+    // For bijnatreffer(): tells whether a near miss holds an entry after all.
+    const Werklast* bijnavan_ = nullptr;
+    std::vector<Ingang> bijnaingangen_;
+    std::unique_ptr<Tabelzoeker> bijnazoeker_;
 };
 
 // The table files for `w` in `map`: its entries in the chosen one, the other empty.

@@ -3,11 +3,16 @@
 // is one, so that the disk plays no part), with peak memory; and on (a) with
 // what it replaces: the plain ordered loop over bevat, and sed; (f) also
 // against its floor, vloer, which makes the same system calls per file with
-// no conversion. Prints the report in Markdown.
+// no conversion. Every workload also on one core (cp and omzetten under
+// taskset), and the matcher alone in memory on that core beside hsanker,
+// Hyperscan on the same data, where it is built. Prints the report in
+// Markdown.
 //
 //   snelheid --omzetten PAD [--mb 200] [--rondes 5] [--trage 3] [--zaad 1]
-//            [--map MAP] [--alleen abcdefgh] [--zondersed] [--venster PAD]
-//            [--vloer PAD]       (vloer: by default the one beside snelheid)
+//            [--map MAP] [--alleen abcdefghij] [--zondersed] [--venster PAD]
+//            [--vloer PAD] [--anker PAD] [--kern N]
+//            (vloer, hsanker: by default those beside snelheid; kern: the
+//            last processor the bench may use)
 //   snelheid --proef --omzetten PAD      small data that checks, not times
 //   snelheid --alleenmaken --map MAP     only the files, kept in MAP
 #include "generatoren.h"
@@ -16,6 +21,7 @@
 #include "tabelzoeker.h"
 #include "vervang.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,12 +42,14 @@ struct Opties {
     fs::path omzetten;
     fs::path venster;  // venstersnelheid, when the desktop program is built
     fs::path vloer;
+    fs::path anker;  // hsanker, when built
     fs::path map;
+    int kern = -1;
     double mb = 200;
     int rondes = 5;
     int trage = 3;  // rounds of the slow ones
     std::uint64_t zaad = 1;
-    std::string alleen = "abcdefgh";
+    std::string alleen = "abcdefghij";
     bool proef = false;
     bool sed = true;
     bool alleenmaken = false;
@@ -65,6 +73,8 @@ Werklast maakwerklast(char letter, std::uint64_t zaad) {
     case 'e': return g.langeregels();
     case 'f': return g.veelbestanden();
     case 'g': return g.aaa();
+    case 'i': return g.omschrijvingen();
+    case 'j': return g.dicht();
     default: return g.willekeurig();
     }
 }
@@ -140,8 +150,14 @@ std::vector<fs::path> uitvoeren(const std::vector<fs::path>& invoer) {
 }
 
 // With `verslag`, the report of each line too.
+// `argv` run on the bench's one core, when `eenkern`.
+std::vector<std::string> opkern(const Opties& o, bool eenkern, std::vector<std::string> argv) {
+    if (eenkern) argv.insert(argv.begin(), {"taskset", "-c", std::to_string(o.kern)});
+    return argv;
+}
+
 Meting omzetten(const Opties& o, const Werklast& w, const fs::path& tabellen, const std::vector<fs::path>& invoer,
-                const fs::path& verslag = {}) {
+                const fs::path& verslag = {}, bool eenkern = false) {
     std::vector<fs::path> weg = uitvoeren(invoer);
     if (!verslag.empty()) weg.push_back(verslag);
     ruimop(weg);
@@ -151,7 +167,7 @@ Meting omzetten(const Opties& o, const Werklast& w, const fs::path& tabellen, co
     // The report's totals on stderr, one set a round, would bury the bench's
     // own lines: they are kept aside and shown only when the run failed.
     const fs::path fout = verslag.empty() ? fs::path{} : fs::path(verslag.string() + ".fout");
-    const Meting m = voeruit(argv, "/dev/null", {}, fout);
+    const Meting m = voeruit(opkern(o, eenkern, argv), "/dev/null", {}, fout);
     std::string melding;
     if (!fout.empty()) {
         if (m.status != 0) melding = ": " + leesbestand(fout);
@@ -172,7 +188,7 @@ Meting vloer(const Opties& o, const std::vector<fs::path>& invoer) {
     return m;
 }
 
-Meting kopieer(const std::vector<fs::path>& invoer, const fs::path& doelmap) {
+Meting kopieer(const Opties& o, const std::vector<fs::path>& invoer, const fs::path& doelmap, bool eenkern = false) {
     fs::create_directories(doelmap);
     std::vector<fs::path> doelen;
     for (const fs::path& p : invoer) doelen.push_back(doelmap / p.filename());
@@ -180,7 +196,7 @@ Meting kopieer(const std::vector<fs::path>& invoer, const fs::path& doelmap) {
     std::vector<std::string> argv{"cp"};
     for (const fs::path& p : invoer) argv.push_back(p.string());
     argv.push_back(doelmap.string() + "/");
-    return voeruit(argv);
+    return voeruit(opkern(o, eenkern, argv));
 }
 
 // The plain ordered loop over bevat with the replacement, in memory.
@@ -212,7 +228,11 @@ struct Uitslag {
     double mb = 0;         // input size
     double tabelmb = 0;    // table file size
     Meting cp, om;
-    Meting eenbestand;     // (f): omzetten on the same bytes as one file
+    Meting cp1, om1;       // on one core
+    double zoekmbs = 0;    // the matcher alone, in memory, on one core
+    std::size_t zoekregels = 0;  // the lines it found an entry for
+    double ankermbs = 0;   // hsanker on the same, when built
+    std::size_t ankerregels = 0;    Meting eenbestand;     // (f): omzetten on the same bytes as one file
     Meting vloer;          // (f): the system calls alone, the same files
     Meting tiende;         // (a): omzetten on a tenth of the file, for memory
     Meting zonder, met;    // (a), (c): without and with --verslag, round by round
@@ -222,6 +242,40 @@ struct Uitslag {
 };
 
 double mbs(double mb, const Meting& m) { return mb / m.seconden; }
+
+// The matcher alone on `pad`, in memory, stretch by stretch of about 1 MiB
+// of whole lines as omzetten hands them to it, on the bench's one core.
+void zoekalleen(const Opties& o, const Werklast& w, const fs::path& pad, Uitslag& u) {
+    const std::string tekst = leesbestand(pad);
+    std::vector<Ingang> ingangen;
+    for (const auto& [oud, nieuw] : w.tabel) ingangen.push_back({oud, nieuw});
+    const Tabelzoeker zoeker(ingangen);
+    cpu_set_t oud, een;
+    sched_getaffinity(0, sizeof oud, &oud);
+    CPU_ZERO(&een);
+    CPU_SET(static_cast<std::size_t>(o.kern), &een);
+    sched_setaffinity(0, sizeof een, &een);
+    std::vector<Regeltreffer> treffers;
+    std::vector<double> tijden;
+    for (int r = 0; r < o.rondes; ++r) {
+        std::size_t gevonden = 0;
+        const auto begin = std::chrono::steady_clock::now();
+        for (std::size_t a = 0; a < tekst.size();) {
+            std::size_t e = std::min(tekst.size(), a + (std::size_t{1} << 20));
+            const std::size_t lf = tekst.rfind('\n', e - 1);
+            e = lf == std::string::npos || lf < a ? tekst.size() : lf + 1;
+            treffers.clear();
+            zoeker.zoekregels(std::string_view(tekst).substr(a, e - a), treffers);
+            gevonden += treffers.size();
+            a = e;
+        }
+        tijden.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        u.zoekregels = gevonden;
+    }
+    sched_setaffinity(0, sizeof oud, &oud);
+    std::sort(tijden.begin(), tijden.end());
+    u.zoekmbs = static_cast<double>(tekst.size()) / 1e6 / tijden[tijden.size() / 2];
+}
 
 // The goal a row is held to, and whether it was reached.
 struct Doel {
@@ -236,10 +290,12 @@ Doel doelvan(const Uitslag& u) {
     case 'a':
     case 'b':
     case 'c':
+    case 'i':
         std::snprintf(s, sizeof s, "<= 2,5 x cp");
         return {s, verhouding <= 2.5};
     case 'd':
     case 'e':
+    case 'j':
         std::snprintf(s, sizeof s, "<= 3 x cp");
         return {s, verhouding <= 3};
     case 'f':
@@ -249,6 +305,13 @@ Doel doelvan(const Uitslag& u) {
         std::snprintf(s, sizeof s, ">= 20 MB/s");
         return {s, mbs(u.mb, u.om) >= 20};
     }
+}
+
+// The goal on one core: (a)-(e) and (i) at most 2 x cp there, (j) 3 x.
+Doel eenkerndoel(const Uitslag& u) {
+    if (u.cp1.seconden <= 0 || u.w.kunstmatig || u.w.letter == 'f') return {"", true};
+    const double grens = u.w.letter == 'j' ? 3 : 2;
+    return {u.w.letter == 'j' ? "<= 3 x cp" : "<= 2 x cp", u.om1.seconden <= grens * u.cp1.seconden};
 }
 
 // The memory goal: below 64 MiB with tables up to 1 MiB, at most 16 x the
@@ -273,10 +336,28 @@ Uitslag meetwerklast(const Opties& o, const Werkmap& werk, char letter) {
     u.mb = static_cast<double>(in.bytes) / 1e6;
 
     std::fprintf(stderr, "(%c) cp en omzetten, %d rondes ...\n", letter, o.rondes);
-    u.cp = herhaal(o.rondes, [&] { return kopieer(in.bestanden, map / "kopie"); });
+    u.cp = herhaal(o.rondes, [&] { return kopieer(o, in.bestanden, map / "kopie"); });
     fs::remove_all(map / "kopie");
     u.om = herhaal(o.rondes, [&] { return omzetten(o, w, tabellen, in.bestanden); });
     ruimop(uitvoeren(in.bestanden));
+    std::fprintf(stderr, "(%c) cp en omzetten op kern %d, %d rondes ...\n", letter, o.kern, o.rondes);
+    u.cp1 = herhaal(o.rondes, [&] { return kopieer(o, in.bestanden, map / "kopie", true); });
+    fs::remove_all(map / "kopie");
+    u.om1 = herhaal(o.rondes, [&] { return omzetten(o, w, tabellen, in.bestanden, {}, true); });
+    ruimop(uitvoeren(in.bestanden));
+    if (!w.kunstmatig && letter != 'f') {
+        std::fprintf(stderr, "(%c) de zoeker alleen, in het geheugen, op kern %d ...\n", letter, o.kern);
+        zoekalleen(o, w, in.bestanden.front(), u);
+        if (!o.anker.empty()) {
+            const fs::path uit = map / "anker.txt";
+            const fs::path tabel = tabellen / (w.bv ? "convtabelbv.csv" : "convtabelez.csv");
+            const Meting m = voeruit(opkern(o, true, {o.anker.string(), tabel.string(), in.bestanden.front().string(),
+                                                      std::to_string(o.rondes)}),
+                                     uit);
+            if (m.status != 0) stop("hsanker faalde met status " + std::to_string(m.status));
+            std::sscanf(leesbestand(uit).c_str(), "%lf %zu", &u.ankermbs, &u.ankerregels);
+        }
+    }
     if (letter == 'a' || letter == 'c') {
         // Side by side: a round without the report, then one with it.
         std::fprintf(stderr, "(%c) omzetten zonder en met --verslag, %d rondes ...\n", letter, o.rondes);
@@ -394,15 +475,40 @@ void drukkop(const Opties& o, const fs::path& map, const std::string& voor, cons
 }
 
 void drukmatrix(const std::vector<Uitslag>& uitslagen) {
-    std::printf("| | Werklast | MB | cp (s) | omzetten (s) | MB/s | omzetten / cp | Doel | Piekgeheugen |\n");
-    std::printf("|---|---|---:|---:|---:|---:|---:|---|---:|\n");
+    std::printf("| | Werklast | MB | cp (s) | omzetten (s) | MB/s | omzetten / cp | Doel | Piekgeheugen | "
+                "een kern: cp (s) | omzetten (s) | omzetten / cp | Doel |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---|\n");
     for (const Uitslag& u : uitslagen) {
         const Doel d = doelvan(u);
         const Doel g = geheugendoel(u);
-        std::printf("| (%c) | %s | %.1f | %.3f | %.3f | %.0f | %.2f | %s: %s | %ld MiB%s |\n", u.w.letter,
-                    u.w.omschrijving.c_str(), u.mb, u.cp.seconden, u.om.seconden, mbs(u.mb, u.om),
+        const Doel e = eenkerndoel(u);
+        std::printf("| (%c) | %s | %.1f | %.3f | %.3f | %.0f | %.2f | %s: %s | %ld MiB%s | %.3f | %.3f | %.2f | %s%s%s |\n",
+                    u.w.letter, u.w.omschrijving.c_str(), u.mb, u.cp.seconden, u.om.seconden, mbs(u.mb, u.om),
                     u.om.seconden / u.cp.seconden, d.tekst.c_str(), d.gehaald ? "gehaald" : "GEMIST",
-                    u.om.piekkb / 1024, g.gehaald ? "" : " (GEMIST)");
+                    u.om.piekkb / 1024, g.gehaald ? "" : " (GEMIST)", u.cp1.seconden, u.om1.seconden,
+                    u.om1.seconden / u.cp1.seconden, e.tekst.c_str(), e.tekst.empty() ? "" : ": ",
+                    e.tekst.empty() ? "" : (e.gehaald ? "gehaald" : "GEMIST"));
+    }
+    bool kop = false;
+    for (const Uitslag& u : uitslagen) {
+        if (u.zoekmbs <= 0) continue;
+        if (!kop) {
+            std::printf("\nDe zoeker alleen, in het geheugen, op een kern (MB/s; regels met een ingang):\n\n");
+            std::printf("| | Tabelzoeker::zoekregels | regels | Hyperscan (anker) | regels | zoeker / anker | Doel |\n");
+            std::printf("|---|---:|---:|---:|---:|---:|---|\n");
+            kop = true;
+        }
+        const double grens = u.w.letter == 'i' ? 1.0 : u.w.letter == 'j' ? 0.8 : 0;
+        char doel[48] = "";
+        if (grens > 0 && u.ankermbs > 0)
+            std::snprintf(doel, sizeof doel, ">= %.1f x anker: %s", grens,
+                          u.zoekmbs >= grens * u.ankermbs ? "gehaald" : "GEMIST");
+        if (u.ankermbs > 0)
+            std::printf("| (%c) | %.0f | %zu | %.0f | %zu%s | %.2f | %s |\n", u.w.letter, u.zoekmbs, u.zoekregels,
+                        u.ankermbs, u.ankerregels, u.ankerregels == u.zoekregels ? "" : " (ANDERS)",
+                        u.zoekmbs / u.ankermbs, doel);
+        else
+            std::printf("| (%c) | %.0f | %zu | niet gebouwd | | | |\n", u.w.letter, u.zoekmbs, u.zoekregels);
     }
 }
 
@@ -545,7 +651,7 @@ int proef(const Opties& o) {
         // The share of lines with an entry, as described: all, 1 in 20 or 1 in 10.
         // (e) has too few lines here to tell 1 in 10 apart from chance.
         const double aandeel = static_cast<double>(treffers) / static_cast<double>(regels);
-        const double verwacht = letter == 'c' ? 1.0 : letter == 'd' ? 0.05 : 0.1;
+        const double verwacht = letter == 'c' || letter == 'j' ? 1.0 : letter == 'd' ? 0.05 : letter == 'i' ? 0.44 : 0.1;
         const double speling = letter == 'e' ? 0.8 : 0.3;
         if (treffers == 0 || aandeel < verwacht * (1 - speling) || aandeel > verwacht * (1 + speling) + 0.001)
             fout(letter, std::to_string(treffers) + " van de " + std::to_string(regels) + " regels met een treffer");
@@ -588,6 +694,8 @@ int hoofd(int argc, char** argv) {
         if (a == "--omzetten") o.omzetten = waarde();
         else if (a == "--venster") o.venster = waarde();
         else if (a == "--vloer") o.vloer = waarde();
+        else if (a == "--anker") o.anker = waarde();
+        else if (a == "--kern") o.kern = std::stoi(waarde());
         else if (a == "--map") o.map = waarde();
         else if (a == "--mb") o.mb = std::stod(waarde());
         else if (a == "--rondes") o.rondes = std::max(1, std::stoi(waarde()));
@@ -600,11 +708,19 @@ int hoofd(int argc, char** argv) {
         else stop("onbekende optie " + std::string(a));
     }
     for (const char c : o.alleen)
-        if (c < 'a' || c > 'h') stop("--alleen kent alleen de werklasten a tot en met h");
+        if (c < 'a' || c > 'j') stop("--alleen kent alleen de werklasten a tot en met j");
     if (o.alleenmaken) return maak(o);
     if (o.omzetten.empty()) stop("--omzetten PAD ontbreekt");
     o.omzetten = fs::absolute(o.omzetten);
-    if (o.vloer.empty()) o.vloer = fs::read_symlink("/proc/self/exe").parent_path() / "vloer";
+    const fs::path hier = fs::read_symlink("/proc/self/exe").parent_path();
+    if (o.vloer.empty()) o.vloer = hier / "vloer";
+    if (o.anker.empty() && fs::exists(hier / "hsanker")) o.anker = hier / "hsanker";
+    if (o.kern < 0) {
+        cpu_set_t mag;
+        if (sched_getaffinity(0, sizeof mag, &mag) != 0) stop("de processoren van de bench zijn onbekend");
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &mag)) o.kern = c;
+    }
     return o.proef ? proef(o) : meet(o);
 }
 

@@ -14,6 +14,12 @@ if [ $# -gt 0 ] && [ "$1" != "--" ]; then
     shift
 fi
 [ "${1:-}" = "--" ] && shift
+# The anchor for the matcher alone is Hyperscan (bench/hsanker.cpp): its
+# headers from Debian where they are missing and this may install them.
+if [ ! -f /usr/include/hs/hs.h ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y libhyperscan-dev >/dev/null 2>&1 ||
+        echo "snelheid.sh: libhyperscan-dev niet te installeren; de bench meet zonder anker" >&2
+fi
 if [ ! -f "$bouw/CMakeCache.txt" ]; then
     generator=
     command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
@@ -24,6 +30,11 @@ if [ ! -f "$bouw/CMakeCache.txt" ]; then
         cmake -S "$bron" -B "$bouw" $generator -DMAPPING_GUI=OFF >/dev/null
 fi
 cmake --build "$bouw" --target omzetten snelheid vloer >/dev/null
+# Found when the build folder was made before Hyperscan was installed, too.
+if [ -f /usr/include/hs/hs.h ] && ! grep -q '^HYPERSCAN_FOUND' "$bouw/CMakeCache.txt" 2>/dev/null; then
+    cmake "$bouw" >/dev/null
+    cmake --build "$bouw" --target snelheid >/dev/null
+fi
 set -- --omzetten "$bouw/bin/omzetten" "$@"
 # The window's run too, when the desktop program is part of this build.
 if cmake --build "$bouw" --target venstersnelheid >/dev/null 2>&1; then
