@@ -24,6 +24,11 @@
 // average, whatever the table).
 class Automaat {
 public:
+    // The most entries an automaton is built for: a state keeps its lowest
+    // entry in 16 bits (a table holds at most 2001). More is a
+    // std::length_error from the build, before anything is laid out.
+    static constexpr std::size_t maxingangen = 0xFFFF;
+
     explicit Automaat(const std::vector<Ingang>& ingangen);
 
     // The lowest entry (1-based) whose old text occurs in `tekst`, or 0.
@@ -51,7 +56,7 @@ private:
 
     struct Knoop {
         std::uint32_t terug = 0;  // failure link
-        std::uint16_t beste = 0;  // lowest entry along its dictionary links, 0 for none
+        std::uint16_t beste = 0;  // lowest entry along its dictionary links, 0 for none; see maxingangen
         std::uint8_t teken = 0;   // the byte on the edge into it
         std::uint8_t vlag = 0;    // heeftkind | vertakt
     };

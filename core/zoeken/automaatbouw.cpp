@@ -7,6 +7,7 @@
 #include "stopverzoek.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <new>
 #include <numeric>
@@ -42,7 +43,13 @@ std::size_t gemeen(std::string_view a, std::string_view b) {
 
 Automaat::Automaat(const std::vector<Ingang>& ingangen) {
     const std::size_t n = ingangen.size();
-    if (n > 0xFFFF) throw std::length_error("te veel ingangen voor de automaat");
+    if (n > maxingangen) throw std::length_error("te veel ingangen voor de automaat");
+    // Every entry number below fits the 16 bits of Knoop::beste.
+    static_assert(maxingangen <= std::numeric_limits<std::uint16_t>::max());
+    auto alsbeste = [](int nummer) {
+        if (nummer < 0 || static_cast<std::size_t>(nummer) > maxingangen) throw std::length_error("ingang buiten de automaat");
+        return static_cast<std::uint16_t>(nummer);
+    };
 
     std::vector<Blad> bladen;
     for (std::size_t k = 0; k < n;) {
@@ -101,7 +108,7 @@ Automaat::Automaat(const std::vector<Ingang>& ingangen) {
         }
         for (std::size_t j = b.eerste; j <= b.laatste; ++j) {
             Knoop& eind = knopen_[pad[ingangen[j].oud.size()]];
-            eind.beste = static_cast<std::uint16_t>(minnummer(eind.beste, static_cast<int>(j + 1)));
+            eind.beste = alsbeste(minnummer(eind.beste, static_cast<int>(j + 1)));
         }
     }
     toestanden_ = knopen_.size();
@@ -181,7 +188,7 @@ Automaat::Automaat(const std::vector<Ingang>& ingangen) {
                 }
             }
             knopen_[u].terug = f;
-            knopen_[u].beste = static_cast<std::uint16_t>(minnummer(knopen_[u].beste, knopen_[f].beste));
+            knopen_[u].beste = alsbeste(minnummer(knopen_[u].beste, knopen_[f].beste));
             if (dichtmogelijk) volgorde.push_back(u);
             if (d == b.tekst.size()) {
                 actief[i] = actief.back();

@@ -1,5 +1,5 @@
-// Building the vector filter: the windows' bit groups, the pairs of bytes,
-// the tables of places of the beginnings, and what is left to the automaton.
+// Building the vector filter: a key per old text, the windows' bit groups,
+// the pairs of bytes, and the table of places of the keys.
 #include "tabelfilterdelen.h"
 
 #include "stopverzoek.h"
@@ -8,25 +8,50 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <utility>
-
 
 namespace {
 
-// Shorter windows let too much through to be worth a pass of their own.
+// Shorter keys let too much through to be worth a pass of their own.
 constexpr std::size_t minfilterbreedte = 3;
 constexpr std::size_t filtergroepen = 8;
-// Beyond these the automaton looks at a window rather than its old texts
-// being compared one by one: each compare costs a call and a miss.
-constexpr std::uint32_t veelkandidaten = 8;
+// A key is looked for among the first and the last this many places of its
+// old text: enough to find rare bytes, and a bounded cost per old text
+// however long it is.
+constexpr std::size_t zoekruimte = 64;
 
-// A group of beginnings while the filter is built: per byte of the window,
-// the low and the high halves that occur there, one bit each.
+// How rare a byte is in mapping text, in sixteenths of a bit (about
+// -16 log2 of its share): spaces and the lower-case letters of words are
+// common; digits less so (every line holds some, but each seldom), and
+// capitals, punctuation and other bytes seldom occur at all.
+constexpr int zeldzaamheid(unsigned char c) {
+    if (c == ' ') return 40;
+    if (c >= 'a' && c <= 'z') return 64;
+    if (c == '"' || c == ';') return 72;
+    if (c >= '0' && c <= '9') return 88;
+    if (c == '.' || c == ',' || c == '-' || c == '\r' || c == '\n') return 120;
+    if (c >= 'A' && c <= 'Z') return 136;
+    if (c >= 0x20 && c < 0x7f) return 144;
+    return 176;  // control and high bytes
+}
+// The same for the key at the very end of an old text, which mapping text
+// holds the least of where old texts begin with common words and end in a
+// code; and for each old text that has the key already: each costs a
+// compare wherever the key stands, less than a key of common bytes costs.
+constexpr int eindbonus = 256;
+constexpr int gedeeldkost = 16;  // per doubling of the old texts with the key
+// The first byte once more, half as much: the groups of the vector test
+// are formed by it.
+constexpr int eerstegewicht = 8;
+
+// A group of keys while the filter is built: per byte of the window, the
+// low and the high halves that occur there, one bit each.
 struct Filtergroep {
-    std::array<std::uint16_t, Tabelfilter::maxbreedte> laag{}, hoog{};
+    std::array<std::uint16_t, Tabelfilter::maxgroepbreedte> laag{}, hoog{};
 
-    void voegtoe(std::string_view w) {
-        for (std::size_t j = 0; j < w.size(); ++j) {
+    void voegtoe(const char* w, std::size_t n) {
+        for (std::size_t j = 0; j < n; ++j) {
             const unsigned char c = static_cast<unsigned char>(w[j]);
             laag[j] = static_cast<std::uint16_t>(laag[j] | 1u << (c & 15));
             hoog[j] = static_cast<std::uint16_t>(hoog[j] | 1u << (c >> 4));
@@ -34,7 +59,7 @@ struct Filtergroep {
     }
     Filtergroep met(const Filtergroep& ander) const {
         Filtergroep g;
-        for (int j = 0; j < Tabelfilter::maxbreedte; ++j) {
+        for (int j = 0; j < Tabelfilter::maxgroepbreedte; ++j) {
             g.laag[j] = static_cast<std::uint16_t>(laag[j] | ander.laag[j]);
             g.hoog[j] = static_cast<std::uint16_t>(hoog[j] | ander.hoog[j]);
         }
@@ -49,81 +74,91 @@ struct Filtergroep {
     }
 };
 
-// A common prefix longer than this is left to the automaton: comparing it
-// at each window that begins so would cost more than walking it.
-constexpr std::size_t langstevervolg = 64;
-
 // Bytes [a, a + n) of `tekst` (n at most 8), the first one lowest.
-std::uint64_t sleutelvan(std::string_view tekst, std::size_t a, std::size_t n) {
+std::uint64_t sleutelvan(const char* tekst, std::size_t a, std::size_t n) {
     std::uint64_t w = 0;
     for (std::size_t j = 0; j < n; ++j) w |= std::uint64_t{static_cast<unsigned char>(tekst[a + j])} << (8 * j);
     return w;
 }
 
-Tabelfilter::Kandidaat kandidaatvan(std::size_t nummer, std::string_view oud) {
-    const std::size_t n = oud.size();
-    return {static_cast<std::uint32_t>(nummer), static_cast<std::uint32_t>(n), oud.data(),
-            sleutelvan(oud, 0, std::min<std::size_t>(n, 8)),
-            n >= 8 ? sleutelvan(oud, n - 8, 8) : sleutelvan(oud, 0, n)};
-}
-
-// How many bytes [a, a + n) and [b, b + n) share from their start. A long
-// stretch is compared in pieces, the stop flag looked at after each.
-std::size_t gedeeldelengte(const char* a, const char* b, std::size_t n) {
-    constexpr std::size_t stuk = std::size_t{1} << 20;
-    std::size_t i = 0;
-    for (; n - i > stuk && std::memcmp(a + i, b + i, stuk) == 0; i += stuk) kijkofgestopt();
-    while (i + 64 <= n && std::memcmp(a + i, b + i, 64) == 0) i += 64;
-    while (i < n && a[i] == b[i]) ++i;
-    return i;
-}
-
-// The prefix that old texts [eerste, eerste + aantal) share. Those of one
-// table line begin at the same byte (each is the line before one of its
-// ";"), and come one after another in entry order: once one of them has been
-// compared, the prefix is a prefix of that line, so the others need no
-// compare. The cost is thus the bytes of the lines, not of the old texts,
-// which overlap.
-std::string_view gemeenschappelijk(const std::vector<Tabelfilter::Kandidaat>& k, std::uint32_t eerste, std::uint32_t aantal) {
-    std::string_view v(k[eerste].tekst, k[eerste].lengte);
-    const char* vorige = v.data();
-    for (std::uint32_t c = eerste + 1; c < eerste + aantal; ++c) {
-        const std::size_t n = std::min<std::size_t>(v.size(), k[c].lengte);
-        const bool bekend = k[c].tekst == vorige || k[c].tekst == v.data();
-        v = v.substr(0, bekend ? n : gedeeldelengte(v.data(), k[c].tekst, n));
-        vorige = k[c].tekst;
+// The offset of the key of `oud` (k bytes): the rarest of the places looked
+// at, less for each old text that has its key already.
+std::size_t kiesoffset(std::string_view oud, std::size_t k, const std::unordered_map<std::uint64_t, std::uint32_t>& gebruikt,
+                       std::vector<std::pair<int, std::uint32_t>>& plaatsen) {
+    const std::size_t laatste = oud.size() - k;
+    plaatsen.clear();
+    auto bekijk = [&](std::size_t van, std::size_t tot) {  // offsets [van, tot]
+        int som = 0;
+        for (std::size_t j = 0; j < k; ++j) som += zeldzaamheid(static_cast<unsigned char>(oud[van + j]));
+        for (std::size_t o = van;; ++o) {
+            plaatsen.emplace_back(som + (o == laatste ? eindbonus : 0) +
+                                      eerstegewicht * zeldzaamheid(static_cast<unsigned char>(oud[o])) / 16,
+                                  static_cast<std::uint32_t>(o));
+            if (o == tot) break;
+            som += zeldzaamheid(static_cast<unsigned char>(oud[o + k])) - zeldzaamheid(static_cast<unsigned char>(oud[o]));
+        }
+    };
+    const std::size_t voor = std::min(laatste, zoekruimte - 1);
+    bekijk(0, voor);
+    if (laatste > voor) bekijk(std::max(voor + 1, laatste - (zoekruimte - 1)), laatste);
+    // The rarest first, and of equals the later; a place's cost for sharing
+    // is looked up only while it can still win.
+    std::sort(plaatsen.begin(), plaatsen.end(), [](const auto& a, const auto& b) { return a > b; });
+    int beste = std::numeric_limits<int>::min();
+    std::size_t gekozen = laatste;
+    for (const auto& [score, o] : plaatsen) {
+        if (score <= beste) break;
+        const auto g = gebruikt.find(sleutelvan(oud.data(), o, k));
+        const int totaal = score - (g == gebruikt.end() ? 0 : static_cast<int>(std::bit_width(g->second)) * gedeeldkost);
+        if (totaal > beste) beste = totaal, gekozen = o;
     }
-    return v;
+    return gekozen;
 }
-
 
 }  // namespace
 
-Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen) {
+Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen, Sleutel sleutel, Pad pad) {
     const std::size_t aantal = ingangen.size();
     if (aantal == 0) return;
 #ifdef TABELFILTER_AVX2
-    if (!__builtin_cpu_supports("avx2")) return;
+    vector_ = pad == Pad::vanzelf && __builtin_cpu_supports("avx2");
 #else
-    return;
+    (void)pad;
 #endif
     std::size_t kortst = std::numeric_limits<std::size_t>::max();
     for (std::size_t k = 0; k < aantal; ++k) kortst = std::min(kortst, ingangen[k].oud.size());
     if (kortst < minfilterbreedte) return;
-    const int m = static_cast<int>(std::min<std::size_t>(kortst, maxbreedte));
-    // One group per first byte to begin with; then, while there are more
-    // groups than bits, the two that together let through least are merged.
+    const std::size_t k = std::min<std::size_t>(kortst, maxbreedte);
+    const int m = static_cast<int>(std::min<std::size_t>(k, maxgroepbreedte));
+
+    // A key per old text, in entry order, each knowing those chosen before.
+    std::vector<std::uint32_t> offsets(aantal);
+    {
+        std::unordered_map<std::uint64_t, std::uint32_t> gebruikt;
+        gebruikt.reserve(aantal);
+        std::vector<std::pair<int, std::uint32_t>> plaatsen;
+        for (std::size_t e = 0; e < aantal; ++e) {
+            const std::string_view oud = ingangen[e].oud;
+            offsets[e] = sleutel == Sleutel::begin ? 0 : static_cast<std::uint32_t>(kiesoffset(oud, k, gebruikt, plaatsen));
+            ++gebruikt[sleutelvan(oud.data(), offsets[e], k)];
+            if ((e & 255) == 255) kijkofgestopt();
+        }
+    }
+
+    // One group per first byte of the key to begin with; then, while there
+    // are more groups than bits, the two that together let through least
+    // are merged.
     std::vector<Filtergroep> groepen;
     std::array<int, 256> groepvan;
     groepvan.fill(-1);
-    for (std::size_t k = 0; k < aantal; ++k) {
-        const std::string_view w = ingangen[k].oud.substr(0, static_cast<std::size_t>(m));
+    for (std::size_t e = 0; e < aantal; ++e) {
+        const char* w = ingangen[e].oud.data() + offsets[e];
         int& g = groepvan[static_cast<unsigned char>(w[0])];
         if (g < 0) {
             g = static_cast<int>(groepen.size());
             groepen.emplace_back();
         }
-        groepen[static_cast<std::size_t>(g)].voegtoe(w);
+        groepen[static_cast<std::size_t>(g)].voegtoe(w, static_cast<std::size_t>(m));
     }
     const std::size_t n = groepen.size();
     std::vector<double> meer(n * n);  // what merging groups a and b adds
@@ -146,7 +181,6 @@ Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen) {
         for (std::size_t a = 0; a < n; ++a)
             if (!weg[a] && a != x) meer[std::min(a, x) * n + std::max(a, x)] = meerkosten(std::min(a, x), std::max(a, x));
     }
-
     int bit = 0;
     for (std::size_t g = 0; g < n; ++g) {
         if (weg[g]) continue;
@@ -157,110 +191,46 @@ Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen) {
             }
         ++bit;
     }
+    kijkofgestopt();
 
-    // The beginnings for looking up, each with its old texts in entry order.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> paren;  // beginning, entry index
-    for (std::size_t k = 0; k < aantal; ++k) paren.emplace_back(sleutelvan(ingangen[k].oud, 0, static_cast<std::size_t>(m)), static_cast<std::uint32_t>(k));
+    // The keys for looking up, each with its old texts in entry order.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> paren;  // key, entry index
+    paren.reserve(aantal);
+    for (std::size_t e = 0; e < aantal; ++e)
+        paren.emplace_back(sleutelvan(ingangen[e].oud.data(), offsets[e], k), static_cast<std::uint32_t>(e));
     std::sort(paren.begin(), paren.end());
-    std::vector<Groep> begins;
+    std::size_t sleutels = 0;
+    for (std::size_t i = 0; i < paren.size(); ++i) sleutels += i == 0 || paren[i].first != paren[i - 1].first;
+    std::size_t plaatsen = 16;
+    verschuiving_ = 60;
+    while (plaatsen < 2 * sleutels) plaatsen *= 2, --verschuiving_;
+    plekken_.assign(plaatsen, Plek{0, 0, 0});
+    kandidaten_.reserve(aantal);
     for (std::size_t i = 0; i < paren.size();) {
         const std::uint64_t w = paren[i].first;
         const auto eerste = static_cast<std::uint32_t>(kandidaten_.size());
         for (; i < paren.size() && paren[i].first == w; ++i) {
-            const std::string_view oud = ingangen[paren[i].second].oud;
-            kandidaten_.push_back(kandidaatvan(paren[i].second + 1, oud));
+            const std::size_t e = paren[i].second;
+            const std::string_view oud = ingangen[e].oud;
+            const std::size_t l = oud.size();
+            kandidaten_.push_back({static_cast<std::uint32_t>(e + 1), static_cast<std::uint32_t>(l), offsets[e], oud.data(),
+                                   sleutelvan(oud.data(), 0, std::min<std::size_t>(l, 8)),
+                                   l >= 8 ? sleutelvan(oud.data(), l - 8, 8) : sleutelvan(oud.data(), 0, l)});
         }
-        begins.push_back({w, {eerste, static_cast<std::uint32_t>(kandidaten_.size()) - eerste}});
+        std::size_t p = static_cast<std::size_t>((w * hashfactor) >> verschuiving_);
+        while (plekken_[p].aantal) p = (p + 1) & (plaatsen - 1);
+        plekken_[p] = {w, eerste, static_cast<std::uint32_t>(kandidaten_.size()) - eerste};
     }
-    beginplekken_ = leguit(begins, true);
-    const std::size_t b = static_cast<std::size_t>(m);
-    paaroffset_ = {0, b / 2, b - 2};  // 0, 1, 1 for 3 bytes; 0, 3, 4 for 6
-    for (const Kandidaat& k : kandidaten_) {
-        const auto* t = reinterpret_cast<const unsigned char*>(k.tekst);
+    paaroffset_ = {0, k / 2, k - 2};  // 0, 1, 1 for 3 bytes; 0, 4, 6 for 8
+    for (std::size_t e = 0; e < aantal; ++e) {
+        const auto* t = reinterpret_cast<const unsigned char*>(ingangen[e].oud.data() + offsets[e]);
         for (std::size_t i = 0; i < 3; ++i) {
             const unsigned v = t[paaroffset_[i]] | unsigned{t[paaroffset_[i] + 1]} << 8;
             paarbits_[i][v >> 6] |= std::uint64_t{1} << (v & 63);
         }
     }
-    for (const Kandidaat& k : kandidaten_) langst_ = std::max<std::size_t>(langst_, k.lengte);
-    breedte_ = m;
-}
-
-
-Tabelfilter::Plekken Tabelfilter::leguit(const std::vector<Groep>& groepen, bool vervolgmag) {
-    Plekken t;
-    std::size_t plaatsen = 16;
-    int verschuiving = 60;
-    while (plaatsen < 2 * groepen.size()) plaatsen *= 2, --verschuiving;
-    t.eerste = static_cast<std::uint32_t>(plekken_.size());
-    t.aantal = static_cast<std::uint32_t>(plaatsen);
-    t.verschuiving = verschuiving;
-    plekken_.resize(plekken_.size() + plaatsen, Plek{0, 0, 0, 0, 0});
-    for (const Groep& g : groepen) {
-        std::size_t p = static_cast<std::size_t>((g.first * hashfactor) >> verschuiving);
-        while (plekken_[t.eerste + p].aantal) p = (p + 1) & (plaatsen - 1);
-        Plek plek{g.first, g.second.first, g.second.second, 0, 0};
-        if (plek.aantal > veelkandidaten) {
-            const std::string_view voorvoegsel = gemeenschappelijk(kandidaten_, plek.eerste, plek.aantal);
-            if (vervolgmag && voorvoegsel.size() <= langstevervolg) {
-                plek.vervolg = vervolg(plek.eerste, plek.aantal, voorvoegsel);
-            } else {
-                std::uint32_t langst = 0;
-                for (std::uint32_t c = plek.eerste; c < plek.eerste + plek.aantal; ++c)
-                    langst = std::max(langst, kandidaten_[c].lengte);
-                zware_.push_back({langst, voorvoegsel});
-                plek.zwaar = static_cast<std::uint32_t>(zware_.size());
-            }
-        }
-        plekken_[t.eerste + p] = plek;
-    }
-    return t;
-}
-
-std::uint32_t Tabelfilter::vervolg(std::uint32_t eerste, std::uint32_t aantal, std::string_view voorvoegsel) {
-    Vervolg v;
-    v.voorvoegsel = voorvoegsel;
-    const std::size_t p = voorvoegsel.size();
-    std::size_t sleutel = 8;
-    std::vector<std::uint32_t> langer;
-    for (std::uint32_t c = eerste; c < eerste + aantal; ++c) {
-        const Kandidaat& k = kandidaten_[c];
-        if (k.lengte == p) {
-            if (v.gelijk == 0) v.gelijk = k.nummer;  // ascending: the first is the lowest
-        } else {
-            langer.push_back(c);
-            sleutel = std::min<std::size_t>(sleutel, k.lengte - p);
-        }
-    }
-    if (!langer.empty()) {
-        v.sleutel = static_cast<std::uint32_t>(sleutel);
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> paren;  // key, entry number
-        for (const std::uint32_t c : langer) {
-            const Kandidaat& k = kandidaten_[c];
-            paren.emplace_back(sleutelvan(std::string_view(k.tekst, k.lengte), p, sleutel), c);
-        }
-        // By key, and within one key in entry order as they came.
-        std::stable_sort(paren.begin(), paren.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        std::vector<Groep> groepen;
-        for (std::size_t i = 0; i < paren.size();) {
-            const std::uint64_t w = paren[i].first;
-            const auto begin = static_cast<std::uint32_t>(kandidaten_.size());
-            for (; i < paren.size() && paren[i].first == w; ++i) {
-                const Kandidaat k = kandidaten_[paren[i].second];
-                kandidaten_.push_back(k);
-            }
-            groepen.push_back({w, {begin, static_cast<std::uint32_t>(kandidaten_.size()) - begin}});
-        }
-        v.plekken = leguit(groepen, false);
-    }
-    vervolgen_.push_back(v);
-    return static_cast<std::uint32_t>(vervolgen_.size());
-}
-
-void Tabelfilter::verbind(const Automaat& automaat) {
-    for (Zwaar& z : zware_) z.staat = automaat.vanbegin(z.voorvoegsel, z.beste);
+    groepbreedte_ = m;
+    breedte_ = static_cast<int>(k);
 }
 
 Tabelfilter::~Tabelfilter() = default;
-
-bool Tabelfilter::zwaar() const { return !zware_.empty(); }

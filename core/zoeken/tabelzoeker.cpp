@@ -4,8 +4,10 @@
 #include "stopverzoek.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -71,17 +73,19 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     if (nummers.size() < inautomaat) nummers_ = std::move(nummers);
     const std::vector<Ingang> gezocht = gezochteingangen(inautomaat);
     gezocht_ = gezocht.size();
+    // The automaton may be built only once a line needs it: a table it
+    // cannot take is refused here, not in the middle of a run.
+    if (gezocht_ > Automaat::maxingangen) throw std::length_error("te veel ingangen voor de zoeker");
     if (gezocht_ == 0) return;
     auto filter = std::make_unique<Tabelfilter>(gezocht);
-    if (filter->breedte() > 0) filter_ = std::move(filter);
-    // The automaton waits until it is needed when the filter does the
-    // searching on its own: with old texts that begin alike only by chance
-    // it never is, and a table of long old texts costs no automaton at all.
-    if (!filter_ || filter_->zwaar()) automaat();
-    if (filter_ && filter_->zwaar()) {
-        filter_->verbind(*automaat_);
-        filterautomaat_ = automaat_.get();
+    if (filter->breedte() > 0) {
+        filter_ = std::move(filter);
+        beginfilter_ = std::make_unique<Tabelfilter>(gezocht, Tabelfilter::Sleutel::begin);
     }
+    // The automaton waits until it is needed: while the filter keeps within
+    // its budget it never is, and a table of long old texts costs no
+    // automaton at all.
+    if (!filter_) automaat();
 }
 
 const Automaat& Tabelzoeker::automaat() const {
@@ -122,7 +126,7 @@ int Tabelzoeker::kleinste(std::string_view regel) const {
     if (filter_ && filterpauze_.load(std::memory_order_relaxed) == 0) {
         std::vector<Regeltreffer> t;
         std::size_t regels = 0;
-        if (filter_->zoekregels(regel, t, filtertegoed * regel.size() + 4096, regels, filterautomaat_)) {
+        if (filterzoek(regel, t, regels)) {
             int m = 0;
             for (const Regeltreffer& r : t) m = m == 0 ? r.nummer : std::min(m, r.nummer);
             return terug(m);
@@ -150,11 +154,10 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
     if (filter_ && filterpauze_.load(std::memory_order_relaxed) == 0) {
         const std::size_t voor = treffers.size();
         std::size_t aantal = 0;
-        if (filter_->zoekregels(regels, treffers, filtertegoed * regels.size() + 4096, aantal, filterautomaat_)) {
+        if (filterzoek(regels, treffers, aantal)) {
             vertaal(treffers, voor);
             return aantal;
         }
-        treffers.resize(voor);
         filterpauze_.store(filterrust, std::memory_order_relaxed);
     } else if (const int pauze = filterpauze_.load(std::memory_order_relaxed); pauze > 0) {
         filterpauze_.store(pauze - 1, std::memory_order_relaxed);
@@ -163,6 +166,32 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
     automaat().zoekregels(regels, treffers);
     vertaal(treffers, voor);
     return telregels(regels.data(), regels.data() + regels.size());
+}
+
+bool Tabelzoeker::filterzoek(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t& aantal) const {
+    constexpr auto los = std::memory_order_relaxed;
+    const Tabelfilter* const filters[2] = {filter_.get(), beginfilter_.get()};
+    // The first two stretches measure each filter once; after that the
+    // cheaper one, and every sixteenth the other.
+    const std::uint32_t ronde = filterronde_.fetch_add(1, los);
+    int keuze = filterkosten_[1].load(los) < filterkosten_[0].load(los) ? 1 : 0;
+    if (ronde < 2) keuze = static_cast<int>(ronde);
+    else if (ronde % 16 == 15) keuze = 1 - keuze;
+    const std::size_t voor = treffers.size();
+    for (int poging = 0; poging < 2; ++poging, keuze = 1 - keuze) {
+        std::size_t kosten = 0;
+        const auto begin = std::chrono::steady_clock::now();
+        const bool klaar = filters[keuze]->zoekregels(regels, treffers, filtertegoed * regels.size() + 4096, aantal, kosten);
+        // The time it took per 1024 bytes (what it costs in windows and
+        // compares weighs each differently on each processor); a filter that
+        // gave up costs the most there is.
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count();
+        const std::uint64_t perkb = klaar ? (static_cast<std::uint64_t>(std::max<long long>(ns, 0)) << 10) / (regels.size() + 1) : UINT32_MAX;
+        filterkosten_[static_cast<std::size_t>(keuze)].store(static_cast<std::uint32_t>(std::min<std::uint64_t>(perkb, UINT32_MAX)), los);
+        if (klaar) return true;
+        treffers.resize(voor);
+    }
+    return false;
 }
 
 void Tabelzoeker::haalvooraf(int nummer, int later) const {

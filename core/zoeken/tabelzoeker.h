@@ -6,7 +6,9 @@
 #include "tabelfilter.h"
 #include "vervang.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -27,6 +29,8 @@ int eerstetreffer(const std::vector<Ingang>& ingangen, std::string_view regel);
 // when the filter does all the searching.
 class Tabelzoeker {
 public:
+    // Throws std::length_error for more than Automaat::maxingangen entries
+    // to search for (a table holds at most 2001).
     explicit Tabelzoeker(std::vector<Ingang> ingangen);
 
     int zoek(std::string_view regel) const;
@@ -78,10 +82,16 @@ private:
     mutable std::mutex automaatslot_;
     mutable std::unique_ptr<Automaat> automaat_;
     mutable std::atomic<const Automaat*> automaatklaar_{nullptr};
-    std::unique_ptr<Tabelfilter> filter_;
-    // The automaton the filter hands shared beginnings to, set once here
-    // (null when it has none), so that no thread reads automaat_ for it.
-    const Automaat* filterautomaat_ = nullptr;
+    // Two filters over the same entries: keyed on rare bytes, and keyed on
+    // the beginnings (null when there is no filter). Each stretch goes to
+    // the one that cost least per byte on the stretches it did last; now
+    // and then to the other, as the data may change.
+    std::unique_ptr<Tabelfilter> filter_, beginfilter_;
+    mutable std::atomic<std::uint32_t> filterronde_{0};
+    mutable std::array<std::atomic<std::uint32_t>, 2> filterkosten_{};
+    // What the filters give for `regels`, as Tabelfilter::zoekregels; false
+    // when both gave up.
+    bool filterzoek(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t& aantal) const;
     // After the filter gave up on a stretch, the next few go straight to the
     // automaton; the data that made it give up tends to go on. Only a hint
     // (both give the same), shared by the threads of a run.

@@ -1,6 +1,7 @@
 #include "tabelzoeker.h"
 
 #include "automaat.h"
+#include "tabelfilter.h"
 #include "converteer.h"
 #include "laadtabellen.h"
 #include "bevat.h"
@@ -630,9 +631,14 @@ TEST(Tabelzoeker, OudeTekstMetRegeleindeInHetMidden) {
 TEST(Tabelzoeker, AutomaatNaAfgebrokenBouw) {
     std::mt19937_64 toeval(7);
     std::vector<std::pair<std::string, std::string>> paren;
-    // Eight old texts that begin alike, then enough others to give the
-    // automaton more than 65536 states, each beginning otherwise.
-    for (int k = 0; k < 8; ++k) paren.emplace_back("qqqqqq" + cijfers(toeval, 30), "Q");
+    // 600 old texts of "q" and "r": every window of the line below is the
+    // key of two or more of them, wherever the keys lie. Then enough others
+    // to give the automaton more than 65536 states.
+    while (paren.size() < 600) {
+        std::string o;
+        for (int i = 0; i < 30; ++i) o += "qr"[tot(toeval, 2)];
+        paren.emplace_back(o, "Q");
+    }
     while (paren.size() < 2000) {
         std::string o;
         for (int i = 0; i < 40; ++i) o += "abcdefghijklmnop"[tot(toeval, 16)];
@@ -640,13 +646,104 @@ TEST(Tabelzoeker, AutomaatNaAfgebrokenBouw) {
     }
     const std::vector<Ingang> t = ingangen(paren);
     const Tabelzoeker zoeker(t);
-    if (zoeker.filterbreedte() == 0) GTEST_SKIP() << "geen filter op deze processor";
-    // Each window costs the filter eight compares: more than its budget.
-    const std::string regel = std::string(3000, 'q') + paren[1500].first + "\r\n";
+    ASSERT_GT(zoeker.filterbreedte(), 0);
+    // Each window costs both filters more compares than their budget.
+    std::string regel;
+    for (int i = 0; i < 3000; ++i) regel += "qr"[tot(toeval, 2)];
+    regel += paren[1500].first + "\r\n";
+    ASSERT_EQ(eerstetreffer(t, regel), 1501);
     stopverzoek = 2;
     EXPECT_THROW(zoeker.zoek(regel), Gestopt);
     stopverzoek = 0;
     EXPECT_EQ(zoeker.zoek(regel), 1501);
+}
+
+// The filter alone, both ways of keying and both paths, against the plain
+// loop, on the tables where choosing keys can go wrong: old texts whose rare
+// windows coincide, old texts that all end alike (the keys move away from
+// the end), old texts no longer than a window next to long ones, keys
+// whose old text would begin before the stretch or end past it, and old
+// texts across the 32-byte steps and at the stretch's very ends.
+TEST(Tabelfilter, SleutelsZoalsDeGewoneLus) {
+    std::mt19937_64 toeval(20270103);
+    auto woord = [&] {
+        static const char* woorden[] = {"Afschrijving", "inventaris", "Kosten", "huur", "Omzet", "hoog", "q1", "\xe9\xe9n"};
+        return std::string(woorden[tot(toeval, 8)]);
+    };
+    struct Geval {
+        const char* naam;
+        std::function<std::string()> oud;
+    } gevallen[] = {
+        {"gelijkestaart", [&] { return woord() + " " + woord() + " 2024.Q4"; }},
+        {"gelijkezeldzamebytes", [&] { return cijfers(toeval, tot(toeval, 3)) + "\xff\xfe\xfd\xfc\xfb\xfa" + cijfers(toeval, tot(toeval, 3)); }},
+        {"kortnaastlang", [&] { return tot(toeval, 3) ? woord() + " " + cijfers(toeval, 4) : cijfers(toeval, 3 + tot(toeval, 3)); }},
+        {"omschrijvingen", [&] { return woord() + " " + woord() + " " + cijfers(toeval, 1 + tot(toeval, 4)); }},
+        {"lang", [&] { return woord() + std::string(70 + tot(toeval, 40), 'x') + woord() + cijfers(toeval, 2); }},
+    };
+    for (const Geval& g : gevallen) {
+        SCOPED_TRACE(g.naam);
+        for (int ronde = 0; ronde < 20; ++ronde) {
+            std::vector<std::pair<std::string, std::string>> paren;
+            for (std::size_t n = 1 + tot(toeval, 300); paren.size() < n;) paren.emplace_back(g.oud(), "N");
+            const std::vector<Ingang> t = ingangen(paren);
+            // Lines that hold old texts, pieces of them (their key without
+            // their beginning) and near misses, at every offset to 32 bytes.
+            std::string stuk;
+            std::vector<Regeltreffer> verwacht;
+            for (std::size_t r = 0; r < 80; ++r) {
+                std::string lijn = std::string(tot(toeval, 40), 'x');
+                for (std::size_t i = tot(toeval, 4); i > 0; --i) {
+                    const std::string& o = paren[tot(toeval, paren.size())].first;
+                    switch (tot(toeval, 4)) {
+                    case 0: lijn += o; break;
+                    case 1: lijn += o.substr(tot(toeval, o.size())); break;
+                    case 2: lijn += o.substr(0, tot(toeval, o.size())); break;
+                    default: lijn += g.oud();
+                    }
+                    lijn += tot(toeval, 2) ? ";" : "";
+                }
+                lijn += '\n';
+                const int k = eerstetreffer(t, lijn);
+                if (k > 0) verwacht.push_back({stuk.size(), lijn.size(), k});
+                stuk += lijn;
+            }
+            for (const auto sleutel : {Tabelfilter::Sleutel::zeldzaam, Tabelfilter::Sleutel::begin})
+                for (const auto pad : {Tabelfilter::Pad::vanzelf, Tabelfilter::Pad::draagbaar}) {
+                    const Tabelfilter filter(t, sleutel, pad);
+                    ASSERT_GT(filter.breedte(), 2);
+                    // From the stretch's first byte and up to its last.
+                    for (std::size_t van : {std::size_t{0}, stuk.find('\n') + 1}) {
+                        std::vector<Regeltreffer> gevonden;
+                        std::size_t regels = 0, kosten = 0;
+                        ASSERT_TRUE(filter.zoekregels(std::string_view(stuk).substr(van), gevonden, SIZE_MAX / 2, regels, kosten));
+                        std::vector<Regeltreffer> v;
+                        for (const Regeltreffer& r : verwacht)
+                            if (r.begin >= van) v.push_back({r.begin - van, r.lengte, r.nummer});
+                        ASSERT_EQ(gevonden.size(), v.size()) << "ronde " << ronde;
+                        for (std::size_t i = 0; i < v.size(); ++i)
+                            ASSERT_TRUE(gevonden[i].begin == v[i].begin && gevonden[i].lengte == v[i].lengte &&
+                                        gevonden[i].nummer == v[i].nummer)
+                                << "ronde " << ronde << " treffer " << i << ": " << gevonden[i].nummer << " in plaats van "
+                                << v[i].nummer;
+                    }
+                }
+        }
+    }
+}
+
+// The automaton keeps entry numbers in 16 bits: a table with more entries
+// than that is refused when the matcher is built, not by a line later on
+// (the filter alone would have searched it until a line needed the
+// automaton).
+TEST(Tabelzoeker, TeVeelIngangenBijHetBouwen) {
+    std::vector<std::string> teksten;
+    for (std::size_t k = 0; k <= Automaat::maxingangen; ++k) teksten.push_back("n" + std::to_string(k) + ";");
+    std::vector<Ingang> t;
+    for (const std::string& s : teksten) t.push_back({s, "x"});
+    EXPECT_THROW(Tabelzoeker{t}, std::length_error);
+    t.pop_back();
+    const Tabelzoeker zoeker(t);
+    EXPECT_EQ(zoeker.zoek("a n65534; b\n"), 65535);
 }
 
 }  // namespace
