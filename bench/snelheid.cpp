@@ -22,6 +22,7 @@
 #include "vervang.h"
 
 #include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -245,7 +246,7 @@ double mbs(double mb, const Meting& m) { return mb / m.seconden; }
 
 // The matcher alone on `pad`, in memory, stretch by stretch of about 1 MiB
 // of whole lines as omzetten hands them to it, on the bench's one core.
-void zoekalleen(const Opties& o, const Werklast& w, const fs::path& pad, Uitslag& u) {
+void zoekalleenhier(const Opties& o, const Werklast& w, const fs::path& pad, Uitslag& u) {
     const std::string tekst = leesbestand(pad);
     std::vector<Ingang> ingangen;
     for (const auto& [oud, nieuw] : w.tabel) ingangen.push_back({oud, nieuw});
@@ -275,6 +276,37 @@ void zoekalleen(const Opties& o, const Werklast& w, const fs::path& pad, Uitslag
     sched_setaffinity(0, sizeof oud, &oud);
     std::sort(tijden.begin(), tijden.end());
     u.zoekmbs = static_cast<double>(tekst.size()) / 1e6 / tijden[tijden.size() / 2];
+}
+
+// In a child of its own, so that what it holds never counts towards the
+// peak memory of the programs the bench starts later (a forked child
+// begins with the bench's own pages).
+void zoekalleen(const Opties& o, const Werklast& w, const fs::path& pad, Uitslag& u) {
+    int pijp[2];
+    if (pipe(pijp) != 0) stop("pipe mislukt");
+    const pid_t kind = fork();
+    if (kind < 0) stop("fork mislukt");
+    if (kind == 0) {
+        close(pijp[0]);
+        int status = 0;
+        try {
+            zoekalleenhier(o, w, pad, u);
+            const double uit[2] = {u.zoekmbs, static_cast<double>(u.zoekregels)};
+            status = write(pijp[1], uit, sizeof uit) == static_cast<ssize_t>(sizeof uit) ? 0 : 1;
+        } catch (...) {
+            status = 1;
+        }
+        _exit(status);
+    }
+    close(pijp[1]);
+    double uit[2] = {0, 0};
+    const bool gelezen = read(pijp[0], uit, sizeof uit) == static_cast<ssize_t>(sizeof uit);
+    close(pijp[0]);
+    int status = 0;
+    waitpid(kind, &status, 0);
+    if (!gelezen || !WIFEXITED(status) || WEXITSTATUS(status) != 0) stop("de zoeker alleen faalde");
+    u.zoekmbs = uit[0];
+    u.zoekregels = static_cast<std::size_t>(uit[1]);
 }
 
 // The goal a row is held to, and whether it was reached.

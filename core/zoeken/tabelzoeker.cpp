@@ -172,11 +172,15 @@ bool Tabelzoeker::filterzoek(std::string_view regels, std::vector<Regeltreffer>&
     constexpr auto los = std::memory_order_relaxed;
     const Tabelfilter* const filters[2] = {filter_.get(), beginfilter_.get()};
     // The first two stretches measure each filter once; after that the
-    // cheaper one, and every sixteenth the other.
+    // cheaper one, and now and then the other: the more it cost, the less
+    // often, so that looking costs a few per cent at most.
     const std::uint32_t ronde = filterronde_.fetch_add(1, los);
-    int keuze = filterkosten_[1].load(los) < filterkosten_[0].load(los) ? 1 : 0;
+    const std::uint32_t k0 = filterkosten_[0].load(los), k1 = filterkosten_[1].load(los);
+    int keuze = k1 < k0 ? 1 : 0;
+    const std::uint64_t goedkoop = std::max<std::uint32_t>(1, std::min(k0, k1));
+    const std::uint64_t om = std::min<std::uint64_t>(1024, 32 * std::max<std::uint64_t>(1, std::max(k0, k1) / goedkoop));
     if (ronde < 2) keuze = static_cast<int>(ronde);
-    else if (ronde % 16 == 15) keuze = 1 - keuze;
+    else if (ronde % om == 0) keuze = 1 - keuze;
     const std::size_t voor = treffers.size();
     for (int poging = 0; poging < 2; ++poging, keuze = 1 - keuze) {
         std::size_t kosten = 0;

@@ -84,7 +84,7 @@ private:
     mutable std::atomic<const Automaat*> automaatklaar_{nullptr};
     // Two filters over the same entries: keyed on rare bytes, and keyed on
     // the beginnings (null when there is no filter). Each stretch goes to
-    // the one that cost least per byte on the stretches it did last; now
+    // the one that took least time per byte on the stretch it did last; now
     // and then to the other, as the data may change.
     std::unique_ptr<Tabelfilter> filter_, beginfilter_;
     mutable std::atomic<std::uint32_t> filterronde_{0};
