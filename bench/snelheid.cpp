@@ -21,6 +21,7 @@
 #include "tabelzoeker.h"
 #include "vervang.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -435,6 +436,12 @@ Uitslag meetwerklast(const Opties& o, const Werkmap& werk, char letter) {
         ruimop({tiende, uitvoervan(tiende)});
     }
     fs::remove_all(map);
+    // The report needs none of the tables; held on, they would swell the
+    // bench and with it the peak memory of each child it forks later.
+    Tabel().swap(u.w.tabel);
+    Tabel().swap(u.w.andere);
+    std::vector<std::string>().swap(u.w.codes);
+    malloc_trim(0);
     return u;
 }
 
