@@ -58,15 +58,15 @@ const Geval gevallen[] = {
     // Without entries the same bytes are copied through in blocks.
     {"nullenzondertabel", [] { return std::string(); }, [] { return std::string(96'000'000, '\0'); }, 64 * mib,
      true, ""},
-    // A table whose matcher does not fit (the old texts share a prefix too
-    // long for the filter to compare at each window, so the automaton is
-    // needed): the file is refused, not the program.
+    // A table whose matcher does not fit (an old text of two bytes, too
+    // short for the filter, so the automaton is needed for 16 MB of old
+    // texts): the file is refused, not the program.
     {"tabelgroterdangeheugen",
      [] {
          std::mt19937_64 t(2);
-         std::string f;
+         std::string f = "Q9;N\r\n";
          const std::string voorvoegsel = "Kosten huisvesting, grootboek " + std::string(60, '-');
-         for (int k = 0; k < 1999; ++k) f += voorvoegsel + willekeurig(t, 8000) + ";N\r\n";
+         for (int k = 0; k < 1998; ++k) f += voorvoegsel + willekeurig(t, 8000) + ";N\r\n";
          return f;
      },
      [] { return std::string("regel\r\n"); }, 96 * mib, false, "geheugen"},

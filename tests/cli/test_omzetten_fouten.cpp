@@ -489,8 +489,9 @@ INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken,
                                                                 : "SIG" + std::string(sigabbrev_np(geval.param));
                          });
 
-// One table line of 30 MB with 1999 ";" gives 1999 old texts that overlap,
-// each 30 MB long (60 GB in all). Preparing the matcher for them costs the
+// One table line of 30 MB with 1998 ";" gives 1998 old texts that overlap,
+// each 30 MB long (60 GB in all); an old text of two bytes before them has
+// the automaton built for them all at once. Preparing the matcher costs the
 // line's bytes: a small input is converted, and a signal that comes while the
 // matcher is prepared is answered then, not once it is done. The bounds are
 // generous; comparing the old texts one by one took 25 s, and a Ctrl+C as
@@ -498,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken,
 TEST_F(Opzet, TabelMetLangeOverlappendeOudeTeksten) {
     using klok = std::chrono::steady_clock;
     fs::create_directory(map / "lang");
-    schrijfbestand(map / "lang" / "convtabelbv.csv", std::string(30'000'000, 'X') + std::string(1999, ';') + "\r\n");
+    schrijfbestand(map / "lang" / "convtabelbv.csv", "Q9;N\r\n" + std::string(30'000'000, 'X') + std::string(1998, ';') + "\r\n");
     schrijfbestand(map / "lang" / "convtabelez.csv", "");
     const std::string invoer = "1000;Kas;XXXX\r\n";
     schrijfbestand(goed / "k.csv", invoer);
