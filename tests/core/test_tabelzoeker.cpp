@@ -736,14 +736,19 @@ TEST(Tabelfilter, SleutelsZoalsDeGewoneLus) {
 // (the filter alone would have searched it until a line needed the
 // automaton).
 TEST(Tabelzoeker, TeVeelIngangenBijHetBouwen) {
+    // Four bytes each, all different from the first byte on: no filter
+    // needs the automaton for them.
     std::vector<std::string> teksten;
-    for (std::size_t k = 0; k <= Automaat::maxingangen; ++k) teksten.push_back("n" + std::to_string(k) + ";");
+    for (std::size_t k = 0; k <= Automaat::maxingangen; ++k)
+        teksten.push_back({static_cast<char>('A' + k % 26), static_cast<char>('A' + k / 26 % 26),
+                           static_cast<char>('A' + k / 676 % 26), static_cast<char>('a' + k / 17576)});
     std::vector<Ingang> t;
     for (const std::string& s : teksten) t.push_back({s, "x"});
     EXPECT_THROW(Tabelzoeker{t}, std::length_error);
     t.pop_back();
     const Tabelzoeker zoeker(t);
-    EXPECT_EQ(zoeker.zoek("a n65534; b\n"), 65535);
+    EXPECT_GT(zoeker.filterbreedte(), 0);
+    EXPECT_EQ(zoeker.zoek("a " + teksten[65534] + " b\n"), 65535);
 }
 
 }  // namespace
