@@ -523,9 +523,17 @@ TEST_F(Opzet, TabelMetLangeOverlappendeOudeTeksten) {
         const std::size_t p = tekst.find(veld);
         return p == std::string::npos ? 0LL : std::atoll(tekst.c_str() + p + std::strlen(veld));
     };
+    // Its handler for SIGINT in place too (SigCgt), which under a sanitizer's
+    // shadow memory can come after the growth.
+    const auto vangtsigint = [&] {
+        const std::string tekst = leesbestand(status);
+        const std::size_t p = tekst.find("SigCgt:");
+        return p != std::string::npos && (std::strtoull(tekst.c_str() + p + 7, nullptr, 16) >> (SIGINT - 1) & 1) != 0;
+    };
     const auto tot = klok::now() + std::chrono::seconds(60);
-    while (!(getal(leesbestand(io), "rchar: ") >= 30'000'000 && getal(leesbestand(status), "VmRSS:") >= 150'000)
-           && klok::now() < tot)
+    while (!(getal(leesbestand(io), "rchar: ") >= 30'000'000 && getal(leesbestand(status), "VmRSS:") >= 150'000 &&
+             vangtsigint()) &&
+           klok::now() < tot)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto gestuurd = klok::now();
     kill(kind, SIGINT);
