@@ -4,6 +4,7 @@
 #include "console.h"
 
 #include "stopverzoek.h"
+#include "utf16.h"
 
 #include <cerrno>
 #include <csignal>
@@ -40,15 +41,6 @@ BOOL WINAPI bijconsolegebeurtenis(DWORD gebeurtenis) {
     }
 }
 
-std::string utf8(const wchar_t* tekst) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, tekst, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string uit(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, tekst, -1, uit.data(), n, nullptr, nullptr);
-    uit.pop_back();
-    return uit;
-}
-
 HANDLE handvan(std::FILE* stroom) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stroom))); }
 
 bool isconsole(HANDLE h) {
@@ -63,7 +55,7 @@ std::vector<std::string> argumenten(int, char**) {
     int n = 0;
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &n);
     if (!args) return uit;
-    for (int i = 1; i < n; ++i) uit.push_back(utf8(args[i]));
+    for (int i = 1; i < n; ++i) uit.push_back(utf8vanutf16(args[i]));
     LocalFree(args);
     return uit;
 }
@@ -82,10 +74,7 @@ bool schrijf(std::FILE* stroom, std::string_view tekst) {
     errno = 0;
     if (!isconsole(h)) return std::fwrite(tekst.data(), 1, tekst.size(), stroom) == tekst.size();
     if (std::fflush(stroom) != 0) return false;
-    const int lengte = static_cast<int>(tekst.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, tekst.data(), lengte, nullptr, 0);
-    std::wstring breed(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, tekst.data(), lengte, breed.data(), n);
+    const std::wstring breed = utf16vanutf8(tekst);
     DWORD geschreven = 0;
     if (WriteConsoleW(h, breed.data(), static_cast<DWORD>(breed.size()), &geschreven, nullptr)) return true;
     errno = EIO;

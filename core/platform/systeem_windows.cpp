@@ -2,6 +2,8 @@
 // code page, with the system's error codes kept for a Dutch reason.
 #include "systeem.h"
 
+#include "utf16.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -228,14 +230,9 @@ std::string eigenreden(int fout) {
 
 int bestandsnummer(std::FILE* f) { return _fileno(f); }
 
-std::filesystem::path padvanutf8(const std::string& tekst) {
-    return std::filesystem::path(std::u8string(tekst.begin(), tekst.end()));
-}
+std::filesystem::path padvanutf8(const std::string& tekst) { return std::filesystem::path(utf16vanutf8(tekst)); }
 
-std::string utf8vanpad(const std::filesystem::path& pad) {
-    const std::u8string u = pad.u8string();
-    return std::string(u.begin(), u.end());
-}
+std::string utf8vanpad(const std::filesystem::path& pad) { return utf8vanutf16(pad.native()); }
 
 // Readable and writable by its owner alone, as any new file in the user's folders.
 std::FILE* maakprive(const std::filesystem::path& pad) { return open(pad, Modus::nieuw); }
