@@ -12,7 +12,9 @@
 #include "stopverzoek.h"
 #include "verslag.h"
 #include "verslagmelding.h"
+#include "naamvergelijking.h"
 #include "systeem.h"
+#include "zelfdeplek.h"
 #include "core/versie.h"
 
 #include <cerrno>
@@ -145,38 +147,6 @@ private:
     std::string werkmap_;  // empty when it could not be asked: then as fs::absolute() does each time
 };
 
-// A path in one spelling for all that name the same path ("./a", "b/../a",
-// "a//b"): lexically normal, for paths that need not exist yet. Most paths are so already,
-// which is seen without building an fs::path.
-std::string sleutelvan(const std::string& uitvoer) {
-#ifndef _WIN32
-    bool normaal = true;
-    for (std::size_t i = uitvoer.starts_with('/') ? 1 : 0; normaal && i <= uitvoer.size();) {
-        std::size_t e = uitvoer.find('/', i);
-        if (e == std::string::npos) e = uitvoer.size();
-        const std::string_view deel(uitvoer.data() + i, e - i);
-        normaal = !(deel.empty() && e < uitvoer.size()) && deel != "." && deel != "..";
-        i = e + 1;
-    }
-    if (normaal) return uitvoer;
-#endif
-    return utf8vanpad(padvanutf8(uitvoer).lexically_normal());
-}
-
-// Whether the paths `a` and `b` (as given; `heela` and `heelb` in full)
-// name one place: one spelling, one file where both stand, or else one name
-// in one folder (a file that is not there yet), whatever the links between.
-bool zelfdeplek(const std::string& a, const std::string& heela, const std::string& b, const std::string& heelb) {
-    if (sleutelvan(heela) == sleutelvan(heelb)) return true;
-    const fs::path pa = padvanutf8(a), pb = padvanutf8(b);
-    const auto fa = systeem::bekijk(pa), fb = systeem::bekijk(pb);
-    if (fa && fb) return fa->id == fb->id;
-    if (pa.filename() != pb.filename()) return false;
-    const auto mapvan = [](const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); };
-    const auto ma = systeem::bekijk(mapvan(pa)), mb = systeem::bekijk(mapvan(pb));
-    return ma && mb && ma->id == mb->id;
-}
-
 int gebruiksfout(const std::string& tekst) {
     meld(tekst);
     schrijf(stderr, "Probeer 'omzetten --help' voor meer informatie.\n");
@@ -258,14 +228,14 @@ int main(int argc, char** argv) {
         const std::string heelv = absoluutpad(v);
         for (const std::string& bestand : bestanden) {
             const std::string heel = absoluutpad(bestand);
-            if (zelfdeplek(v, heelv, bestand, heel) ||
-                zelfdeplek(v, heelv, uitvoerpad(bestand), uitvoerpad(heel)))
+            if (systeem::zelfdeplek(v, heelv, bestand, heel) ||
+                systeem::zelfdeplek(v, heelv, uitvoerpad(bestand), uitvoerpad(heel)))
                 return gebruiksfout("het verslag " + aangehaald(v) + " zou " + aangehaald(bestand) +
                                     " of zijn kopie overschrijven");
         }
         for (const char* naam : {tabelbestandbv, tabelbestandez}) {
             const std::string tabel = utf8vanpad(map / naam);
-            if (zelfdeplek(v, heelv, tabel, absoluutpad(tabel)))
+            if (systeem::zelfdeplek(v, heelv, tabel, absoluutpad(tabel)))
                 return gebruiksfout("het verslag " + aangehaald(v) + " zou de conversietabel " + aangehaald(tabel) +
                                     " overschrijven");
         }
@@ -326,6 +296,24 @@ int main(int argc, char** argv) {
         invoervan.emplace(gevonden->id, i);
     }
     std::unordered_map<Bestandsid, std::string, systeem::Bestandsidhash> geschreven;
+    // A disk through FUSE gives each spelling of a name an id of its own:
+    // there the outputs and inputs whose names may be one with the output's
+    // (the same form, systeem::naamvorm) are compared as places too.
+    struct Kopie {
+        std::string pad, heel, van;  // as opened, in full, and the input's name in full
+    };
+    const auto vormvan = [](const std::string& pad) { return systeem::naamvorm(padvanutf8(pad).filename()); };
+    std::unordered_map<std::string, std::vector<Kopie>> geschrevenvorm;
+    std::unordered_multimap<std::string, std::size_t> invoervorm;
+    for (std::size_t i = 0; i < bestanden.size(); ++i)
+        if (invoerids[i]) invoervorm.emplace(vormvan(bestanden[i]), i);
+    const auto eerderekopie = [&](const std::string& uitpad, const std::string& uitvoer) -> const std::string* {
+        const auto lijst = geschrevenvorm.find(vormvan(uitpad));
+        if (lijst == geschrevenvorm.end()) return nullptr;
+        for (const Kopie& k : lijst->second)
+            if (systeem::zelfdeplek(uitpad, uitvoer, k.pad, k.heel)) return &k.van;
+        return nullptr;
+    };
     std::string afgebroken;  // the output of the run a signal came in, and what became of it
     std::size_t gedaan = 0;
     for (const std::string& bestand : bestanden) {
@@ -336,17 +324,26 @@ int main(int argc, char** argv) {
         const std::string uitvoer = uitvoerpad(absoluut);
         const std::string uitpad = uitvoerpad(bestand);
         if (const auto doel = systeem::bekijk(padvanutf8(uitpad))) {
-            if (const auto eerder = geschreven.find(doel->id); eerder != geschreven.end()) {
+            const std::string* van = nullptr;
+            if (const auto eerder = geschreven.find(doel->id); eerder != geschreven.end()) van = &eerder->second;
+            if (!van) van = eerderekopie(uitpad, uitvoer);
+            if (van) {
                 meld(aangehaald(absoluut) + " wordt niet omgezet: de kopie " + aangehaald(uitvoer) + " is al gemaakt van " +
-                     aangehaald(eerder->second) + " en blijft zoals ze is.");
+                     aangehaald(*van) + " en blijft zoals ze is.");
                 status = 1;
                 continue;
             }
             // The input itself through a link is the run's own refusal.
-            if (const auto invoer = invoervan.find(doel->id);
-                invoer != invoervan.end() && invoerids[nummer] != doel->id) {
+            std::optional<std::size_t> invoer;
+            if (const auto i = invoervan.find(doel->id); i != invoervan.end() && invoerids[nummer] != doel->id)
+                invoer = i->second;
+            for (auto [i, eind] = invoervorm.equal_range(vormvan(uitpad)); !invoer && i != eind; ++i)
+                if (i->second != nummer && invoerids[i->second] != invoerids[nummer] &&
+                    systeem::zelfdeplek(uitpad, uitvoer, bestanden[i->second], absoluutpad(bestanden[i->second])))
+                    invoer = i->second;
+            if (invoer) {
                 meld(aangehaald(absoluut) + " wordt niet omgezet: de kopie " + aangehaald(uitvoer) +
-                     " is het mappingbestand " + aangehaald(absoluutpad(bestanden[invoer->second])) +
+                     " is het mappingbestand " + aangehaald(absoluutpad(bestanden[*invoer])) +
                      " van deze opdracht, en een mappingbestand wordt nooit veranderd.");
                 status = 1;
                 continue;
@@ -355,6 +352,7 @@ int main(int argc, char** argv) {
         Opdrachtregel regel(bv, bestand, absoluut, terminal);
         const auto gemaakt = [&] {
             if (const auto kopie = systeem::bekijk(padvanutf8(uitpad))) geschreven.emplace(kopie->id, absoluut);
+            geschrevenvorm[vormvan(uitpad)].push_back({uitpad, uitvoer, absoluut});
             errno = 0;
             const std::string lijstregel = nul ? uitvoer + '\0' : toonbaar(uitvoer) + '\n';
             if (!schrijf(stdout, lijstregel) && !uitvoerfout) uitvoerfout = errno ? errno : EIO;

@@ -2,6 +2,7 @@
 #include "core/versie.h"
 #include "omzettenstarten.h"
 #include "gevalnaam.h"
+#include "hoofdletterloos.h"
 #include "tijdelijkemap.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -457,6 +459,90 @@ INSTANTIATE_TEST_SUITE_P(
         Bestandsgeval{"uitvoeralleenlezen", Opzet::uitvoeralleenlezen, opwindows, "alleen-lezen"},
         Bestandsgeval{"uitvoeropen", Opzet::uitvoeropen, opwindows, "geopend in een ander programma"},
         Bestandsgeval{"invoeropen", Opzet::invoeropen, opwindows, "geopend in een ander programma"}),
+    Gevalnaam());
+
+}  // namespace
+
+namespace {
+
+// Names that a disk ignoring case takes for one file are one file, also
+// while neither exists yet: the report never replaces an input, a copy or a
+// table by another case of its name, and a copy never replaces an earlier
+// copy or an input. On Windows in any folder, on Linux on exFAT (through
+// FUSE, where each spelling even has an inode number of its own).
+struct Hoofdlettergeval {
+    const char* naam;
+    std::vector<std::string> args;  // after --tabellen, names relative to the folder
+    int status;
+    const char* melding;  // in standard error
+    std::vector<std::pair<std::string, std::string>> bestanden;  // name and what it holds afterwards ("" for absent)
+};
+void PrintTo(const Hoofdlettergeval& g, std::ostream* os) { *os << g.naam; }
+
+class Hoofdletters : public ::testing::TestWithParam<Hoofdlettergeval> {
+protected:
+    static void SetUpTestSuite() { schijf_ = new Hoofdletterloos; }
+    static void TearDownTestSuite() {
+        delete schijf_;
+        schijf_ = nullptr;
+    }
+    static Hoofdletterloos* schijf_;
+};
+Hoofdletterloos* Hoofdletters::schijf_ = nullptr;
+
+TEST_P(Hoofdletters, EenBestandVoorDeSchijf) {
+    if (schijf_->pad().empty()) GTEST_SKIP() << schijf_->waarom();
+    const Hoofdlettergeval& g = GetParam();
+    const fs::path map = schijf_->pad() / g.naam;
+    fs::create_directories(map / "tab");
+    schrijfbestand(map / "tab" / "convtabelbv.csv", "1000;1000 BV\r\nKas;Kasmiddelen\r\n");
+    schrijfbestand(map / "in.csv", "1000;Kas\r\n");
+    schrijfbestand(map / "a.csv", "Kas\r\n");
+    schrijfbestand(map / "A.BAK", "1000\r\n");
+    schrijfbestand(map / "b.csv", "1000\r\n");
+    schrijfbestand(map / "B OMGEZET.csv", "met de hand\r\n");
+    // Options as they stand, names in full.
+    std::vector<std::string> args{"--tabellen", utf8(map / "tab")};
+    for (const std::string& a : g.args) args.push_back(a.starts_with("--") || a == "ez" ? a : utf8(map / padvan(a)));
+    const auto u = voeruit(map, OMZETTEN, args).value();
+    EXPECT_EQ(u.status, g.status) << u.fout;
+    EXPECT_NE(u.fout.find(g.melding), std::string::npos) << u.fout;
+    for (const auto& [naam, inhoud] : g.bestanden) {
+        if (inhoud.empty()) {
+            EXPECT_FALSE(fs::exists(map / naam)) << naam;
+        } else {
+            EXPECT_EQ(leesbestand(map / naam), inhoud) << naam;
+        }
+    }
+    // Nothing else was made, in any case (the listing shows each name once).
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(map))
+        if (!utf8(e.path().filename()).starts_with(".")) namen.push_back(utf8(e.path().filename()));
+    std::sort(namen.begin(), namen.end());
+    std::vector<std::string> verwacht{"A.BAK", "B OMGEZET.csv", "a.csv", "b.csv", "in.csv", "tab"};
+    for (const auto& [naam, inhoud] : g.bestanden)
+        if (!inhoud.empty() && std::find(verwacht.begin(), verwacht.end(), naam) == verwacht.end()) verwacht.push_back(naam);
+    std::sort(verwacht.begin(), verwacht.end());
+    EXPECT_EQ(namen, verwacht);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Hoofdletters,
+    ::testing::Values(
+        // The report and the copy that is not there yet.
+        Hoofdlettergeval{"verslagiskopie", {"--verslag", "IN OMGEZET.csv", "in.csv"}, 2, "in.csv\" of zijn kopie overschrijven",
+                         {{"in OMGEZET.csv", ""}, {"in.csv", "1000;Kas\r\n"}}},
+        // The report and a table that is not there yet (it would be made
+        // empty, then replaced by the report).
+        Hoofdlettergeval{"verslagistabel", {"--soort", "ez", "--verslag", "TAB/CONVTABELEZ.CSV", "in.csv"}, 2,
+                         "de conversietabel", {{"tab/convtabelez.csv", ""}, {"in OMGEZET.csv", ""}}},
+        Hoofdlettergeval{"verslagisinvoer", {"--verslag", "IN.CSV", "in.csv"}, 2, "in.csv\" of zijn kopie overschrijven",
+                         {{"in.csv", "1000;Kas\r\n"}}},
+        // A copy and an earlier copy; a copy and an input.
+        Hoofdlettergeval{"kopieiskopie", {"a.csv", "A.BAK"}, 1, "A.BAK\" wordt niet omgezet: de kopie",
+                         {{"a OMGEZET.csv", "Kasmiddelen\r\n"}}},
+        Hoofdlettergeval{"kopieisinvoer", {"b.csv", "B OMGEZET.csv"}, 1, "is het mappingbestand",
+                         {{"B OMGEZET.csv", "met de hand\r\n"}, {"B OMGEZET OMGEZET.csv", "met de hand\r\n"}}}),
     Gevalnaam());
 
 }  // namespace
