@@ -137,6 +137,10 @@ public:
         if (bestand.starts_with('/')) return bestand;
         if (!bestand.empty() && !werkmap_.empty())
             return werkmap_ + (werkmap_.ends_with('/') ? "" : "/") + bestand;
+#else
+        // A path the system takes as it stands ("\\?\C:\...", "\\.\..."), which
+        // fs::absolute() would put behind the current drive.
+        if (bestand.starts_with("\\\\?\\") || bestand.starts_with("\\\\.\\")) return bestand;
 #endif
         std::error_code ec;
         const fs::path absoluut = fs::absolute(padvanutf8(bestand), ec);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -22,7 +23,17 @@ int alserrno(DWORD code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE: return ENOENT;
-    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANT_ACCESS_FILE:
+    case ERROR_PRIVILEGE_NOT_HELD: return EACCES;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_INVALID_PARAMETER: return EINVAL;
+    case ERROR_NOT_SUPPORTED: return ENOTSUP;
+    case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
+    case ERROR_CANT_RESOLVE_FILENAME: return ELOOP;
+    case ERROR_SEM_TIMEOUT: return ETIMEDOUT;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS: return EEXIST;
     case ERROR_DISK_FULL:
@@ -45,6 +56,18 @@ bool mislukt(DWORD code) {
     return false;
 }
 
+// Whether the system takes `pad` for one of its devices rather than a file
+// (NUL, CON, COM1, and before Windows 11 also NUL.csv or "con .txt"): it names
+// those "\\.\NUL" in full. A path that says itself where it leads is taken
+// as it stands.
+bool isapparaat(const std::filesystem::path& pad) {
+    const std::wstring& naam = pad.native();
+    if (naam.starts_with(L"\\\\?\\") || naam.starts_with(L"\\\\.\\")) return false;
+    wchar_t vol[16];
+    const DWORD n = GetFullPathNameW(naam.c_str(), 16, vol, nullptr);
+    return n > 4 && n < 16 && std::wstring_view(vol, n).starts_with(L"\\\\.\\");
+}
+
 }  // namespace
 
 std::FILE* open(const std::filesystem::path& pad, Modus modus) {
@@ -62,6 +85,10 @@ std::FILE* open(const std::filesystem::path& pad, Modus modus) {
         hoe = CREATE_NEW;
         vlaggen = _O_WRONLY | _O_BINARY;
         crtmodus = "wb";
+    }
+    if (isapparaat(pad)) {
+        mislukt(ERROR_BAD_DEV_TYPE);
+        return nullptr;
     }
     // Others may go on reading, writing, renaming and removing the file, as
     // on POSIX: an input replaced during the run is read to its end.
@@ -90,6 +117,10 @@ std::FILE* open(const std::filesystem::path& pad, Modus modus) {
 namespace {
 
 HANDLE openvoorlezen(const std::filesystem::path& pad, DWORD toegang) {
+    if (isapparaat(pad)) {
+        SetLastError(ERROR_BAD_DEV_TYPE);
+        return INVALID_HANDLE_VALUE;
+    }
     // Backup semantics open a folder too, which is then told as one.
     return CreateFileW(pad.c_str(), toegang, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -173,6 +204,7 @@ bool maakblijvend(std::FILE* f) {
 }
 
 bool vervang(const std::filesystem::path& van, const std::filesystem::path& naar) {
+    if (isapparaat(naar)) return mislukt(ERROR_BAD_DEV_TYPE);
     // A read-only file is never replaced (Windows refuses; wine would not).
     const DWORD kenmerken = GetFileAttributesW(naar.c_str());
     if (kenmerken != INVALID_FILE_ATTRIBUTES && (kenmerken & FILE_ATTRIBUTE_READONLY))
@@ -216,7 +248,19 @@ std::string eigenreden(int fout) {
     case ERROR_FILE_READ_ONLY: return "het bestand is alleen-lezen";
     case ERROR_DELETE_PENDING: return "het bestand wordt net verwijderd";
     case ERROR_NOT_READY: return "het station is niet gereed";
-    case ERROR_INVALID_NAME: return "de naam is ongeldig (tekens als : * ? \" < > | mogen niet in een naam)";
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME: return "de naam is ongeldig (tekens als : * ? \" < > | mogen niet in een naam)";
+    case ERROR_BAD_DEV_TYPE:
+        return "de naam is die van een apparaat van Windows (zoals NUL, CON, PRN, AUX, COM1 of LPT1), niet van een "
+               "bestand; kies een andere naam";
+    case 225:  // ERROR_VIRUS_INFECTED, not in every SDK's headers
+    case 226:  // ERROR_VIRUS_DELETED
+        return "het antivirusprogramma houdt het bestand tegen";
+    case ERROR_FILE_CORRUPT:
+    case ERROR_DISK_CORRUPT: return "het bestand of de schijf is beschadigd";
+    case ERROR_UNRECOGNIZED_VOLUME: return "het station heeft geen bestandssysteem dat Windows kent";
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_HOST_UNREACHABLE: return "de server is niet bereikbaar";
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME: return "het netwerkpad is niet gevonden";
     case ERROR_NETNAME_DELETED:

@@ -378,6 +378,46 @@ TEST_F(Omzetten, HoofdlettersInDeNaamVanDeKopie) {
     }
 }
 
+#ifdef _WIN32
+// Names as Windows has them: a path in the system's own form ("\\?\...") is
+// listed as given; a device's name (NUL, CON) and a name Windows refuses get
+// a reason in Dutch, never a bare error number; names outside every code
+// page come through whole.
+TEST_F(Omzetten, NamenZoalsWindowsZeKent) {
+    schrijfbestand(map / "in.csv", "Kas\r\n");
+    schrijfbestand(map.pad() / padvan("\u65e5\u672c.csv"), "Kas\r\n");
+    schrijfbestand(map.pad() / padvan("\u4e2d\u56fd.csv"), "1000\r\n");
+    const std::string tabellen = pad("tabellen");
+    struct Geval {
+        std::vector<std::string> args;
+        int status;
+        std::string uit;
+        const char* melding;  // in standard error; nullptr for none
+    };
+    const std::string apparaat = "de naam is die van een apparaat van Windows";
+    for (const Geval& g : std::vector<Geval>{
+             {{"\\\\?\\" + pad("in.csv")}, 0, "\\\\?\\" + pad("in OMGEZET.csv") + "\n", nullptr},
+             {{pad("\u65e5\u672c.csv"), pad("\u4e2d\u56fd.csv")}, 0,
+              pad("\u65e5\u672c OMGEZET.csv") + "\n" + pad("\u4e2d\u56fd OMGEZET.csv") + "\n", nullptr},
+             {{"CON"}, 1, "", apparaat.c_str()},
+             {{"nul"}, 1, "", apparaat.c_str()},
+             {{"--verslag", "NUL", pad("in.csv")}, 1, pad("in OMGEZET.csv") + "\n", apparaat.c_str()},
+             {{"--verslag", pad("a<b.csv"), pad("in.csv")}, 1, pad("in OMGEZET.csv") + "\n", "de naam is ongeldig"}}) {
+        std::vector<std::string> args{"--tabellen", tabellen};
+        args.insert(args.end(), g.args.begin(), g.args.end());
+        const auto u = voeruit(map.pad(), OMZETTEN, args).value();
+        EXPECT_EQ(u.status, g.status) << g.args.back() << ": " << u.fout;
+        EXPECT_EQ(u.uit, g.uit) << g.args.back();
+        if (g.melding) {
+            EXPECT_NE(u.fout.find(g.melding), std::string::npos) << u.fout;
+        }
+        EXPECT_EQ(u.fout.find("foutcode"), std::string::npos) << u.fout;
+    }
+    EXPECT_EQ(leesbestand(map.pad() / padvan("\u65e5\u672c OMGEZET.csv")), "Kasmiddelen\r\n");
+    EXPECT_EQ(leesbestand(map.pad() / padvan("\u4e2d\u56fd OMGEZET.csv")), "1000 BV\r\n");
+}
+#endif
+
 enum class Opzet { invoerweg, invoerismap, uitvoerismap, uitvoeralleenlezen, uitvoeropen, invoeropen };
 
 struct Bestandsgeval {
