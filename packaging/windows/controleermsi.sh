@@ -17,6 +17,7 @@ werk=$(mktemp -d)
 trap 'rm -rf "$werk"' EXIT
 fouten=0
 fout() { echo "controleermsi: $pakket: $*" >&2; fouten=$((fouten + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/peversie.sh"
 
 msiinfo suminfo "$pakket" >"$werk/suminfo" 2>&1 || { cat "$werk/suminfo" >&2; fout "samenvatting onleesbaar"; exit 1; }
 mkdir "$werk/dump"
@@ -56,10 +57,45 @@ diff -r "$werk/verwacht" "$werk/uitgepakt/Programs/Mappingomzetter" >"$werk/vers
 [[ "$(rijen Directory | awk -F'\t' '$1 == "ProgrammasMap" { print $2 }')" == LocalAppDataFolder ]] ||
     fout "de programmamap staat niet onder LocalAppDataFolder"
 
-# The tables: permanent, never overwritten, their own file as key path.
+# The database's code page: that of its Dutch texts.
+[[ "$(tail -n +3 "$werk/dump/_ForceCodepage.idt" | tr -d '\r\0')" == $'1252\t_ForceCodepage' ]] ||
+    fout "de codetabel van de database is niet 1252 ($(tail -n +3 "$werk/dump/_ForceCodepage.idt" | tr -d '\r\0' | cut -f1))"
+
+# Every component has a value in HKCU as its key path (attribute 4, the key
+# path a Registry row of root 1): a file in the user's profile is no key path.
+rijen Registry >"$werk/registry"
+rijen Component | awk -F'\t' -v reg="$werk/registry" '
+    BEGIN { while ((getline r < reg) > 0) { split(r, v, "\t"); wortel[v[1]] = v[2] } }
+    int($4 / 4) % 2 != 1 || wortel[$6] != "1" { print $1 }' >"$werk/zonderhkcu"
+[[ ! -s "$werk/zonderhkcu" ]] || fout "componenten zonder waarde in HKCU als sleutel: $(tr '\n' ' ' <"$werk/zonderhkcu")"
+
+# The tables: permanent, and installed only where no table of that name
+# stands in the program's folder (its file search before the install).
 for tabel in BV:convtabelbv.csv EZ:convtabelez.csv; do
-    rij=$(rijen Component | awk -F'\t' -v c="Tabel${tabel%%:*}" '$1 == c { print $4 "\t" $6 }')
-    [[ "$rij" == $'400\t'"${tabel#*:}" ]] || fout "component Tabel${tabel%%:*} is niet blijvend en nooit overschreven met ${tabel#*:} als sleutel ($rij)"
+    t=${tabel%%:*} naam=${tabel#*:}
+    rij=$(rijen Component | awk -F'\t' -v c="Tabel$t" '$1 == c { print $4 "\t" $5 }')
+    [[ "$rij" == $'276\tNOT TABEL'"$t"STAAT ]] || fout "component Tabel$t is niet blijvend of niet alleen waar $naam ontbreekt ($rij)"
+    [[ "$(rijen AppSearch | awk -F'\t' -v p="TABEL${t}STAAT" '$1 == p { print $2 }')" == "Tabel$t" &&
+       "$(rijen Signature | awk -F'\t' -v s="Tabel$t" '$1 == s { print $2 }')" == "$naam" &&
+       "$(rijen DrLocator | awk -F'\t' -v s="Tabel$t" '$1 == s { print $3 "\t" $4 }')" == $'[LocalAppDataFolder]Programs\\Mappingomzetter\t0' ]] ||
+        fout "geen zoekactie naar een bestaande $naam in de programmamap"
+done
+
+# Each folder in the user's profile is removed at uninstall when empty (or
+# the profile keeps it, roaming): Programs, the program's folder and the
+# examples.
+for map in ProgrammasMap INSTALLDIR VOORBEELDEN; do
+    rijen RemoveFile | awk -F'\t' -v m="$map" '$4 == m && $3 == "" && ($5 == 2 || $5 == 3)' | grep -q . ||
+        fout "de map $map wordt bij verwijderen niet weggehaald"
+done
+
+# The programs' File rows carry the version the programs carry.
+programmas=(omzetten.exe)
+[[ "$bureaublad" == ja ]] && programmas+=(mappingomzetter.exe)
+for p in "${programmas[@]}"; do
+    verwacht=$(peversie "$inhoud/$p") || { fout "$p heeft geen versie"; continue; }
+    [[ "$(rijen File | awk -F'\t' -v f="$p" '$1 == f { print $5 }')" == "$verwacht" ]] ||
+        fout "de File-rij van $p heeft niet de versie $verwacht"
 done
 
 # Upgrades: an older or equal version replaced, a newer one refused.

@@ -22,6 +22,7 @@ bureaublad=$5
 uit=$6
 hier=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 fout() { echo "maakmsi: $*" >&2; exit 1; }
+source "$hier/peversie.sh"
 
 # A package without the program it is asked for (or with one it was not asked
 # for) is a build fault, not a smaller package.
@@ -72,10 +73,43 @@ fi
 #   First rather than last: wine takes an entry at the end out without its
 #   separator, and an upgrade would then leave one ';' more each time.
 # - the summary's language: Dutch, as the package's texts (wixl writes 1033).
+# - the database's code page: 1252, which its Dutch texts are written in
+#   (wixl leaves it neutral, and a Windows with another ANSI code page would
+#   show them garbled);
+# - the tables: installed only when no table of that name stands in the
+#   folder (a file search before the install), permanent, and keyed by a
+#   value of their own (no "never overwritten": with a registry key path it
+#   would look at that value, and a deleted table would not come back);
+# - Programs, above the program's folder, removed at uninstall when empty;
+# - the programs' versions in their File rows, read from the programs
+#   themselves, so that an upgrade compares them as versioned files (which
+#   have no file hash).
 upgradecode=$(msiinfo export "$pakket" Property | awk -F'\t' '$1 == "UpgradeCode" { print toupper($2) }' | tr -d '\r')
 [[ -n "$upgradecode" ]] || fout "geen UpgradeCode in het pakket"
+printf '\r\n\r\n1252\t_ForceCodepage\r\n' >"$werk/_ForceCodepage.idt"
+programmas=(omzetten.exe)
+[[ $bureaublad == ja ]] && programmas+=(mappingomzetter.exe)
+versies=()
+for p in "${programmas[@]}"; do
+    v=$(peversie "$inhoud/$p") || fout "$p heeft geen versie"
+    versies+=(-q "UPDATE \`File\` SET \`Version\` = '$v' WHERE \`File\` = '$p'"
+              -q "DELETE FROM \`MsiFileHash\` WHERE \`File_\` = '$p'")
+done
+tabellen=()
+for t in BV EZ; do
+    naam=convtabel${t,,}.csv
+    tabellen+=(-q "UPDATE \`Component\` SET \`Attributes\` = 276, \`Condition\` = 'NOT TABEL${t}STAAT' WHERE \`Component\` = 'Tabel$t'"
+               -q "INSERT INTO \`Signature\` (\`Signature\`, \`FileName\`) VALUES ('Tabel$t', '$naam')"
+               -q "INSERT INTO \`DrLocator\` (\`Signature_\`, \`Path\`, \`Depth\`) VALUES ('Tabel$t', '[LocalAppDataFolder]Programs\\Mappingomzetter', 0)"
+               -q "INSERT INTO \`AppSearch\` (\`Property\`, \`Signature_\`) VALUES ('TABEL${t}STAAT', 'Tabel$t')")
+done
+msibuild "$pakket" -i "$werk/_ForceCodepage.idt" >"$werk/msibuild.log" 2>&1 ||
+    { cat "$werk/msibuild.log" >&2; fout "msibuild kon de codetabel niet zetten"; }
 msibuild "$pakket" \
-    -q "UPDATE \`Component\` SET \`Attributes\` = 400 WHERE \`Component\` = 'TabelBV' OR \`Component\` = 'TabelEZ'" \
+    "${versies[@]}" \
+    -q "CREATE TABLE \`DrLocator\` (\`Signature_\` CHAR(72) NOT NULL, \`Parent\` CHAR(72), \`Path\` CHAR(255), \`Depth\` SHORT PRIMARY KEY \`Signature_\`, \`Parent\`, \`Path\`)" \
+    "${tabellen[@]}" \
+    -q "INSERT INTO \`RemoveFile\` (\`FileKey\`, \`Component_\`, \`DirProperty\`, \`InstallMode\`) VALUES ('ProgrammasMap', 'Omzetten', 'ProgrammasMap', 2)" \
     -q "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_UPGRADE_DETECTED'" \
     -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('$upgradecode', '$versie', 513, 'WIX_UPGRADE_DETECTED')" \
     -q "CREATE TABLE \`Environment\` (\`Environment\` CHAR(72) NOT NULL, \`Name\` CHAR(255) NOT NULL LOCALIZABLE, \`Value\` CHAR(255) LOCALIZABLE, \`Component_\` CHAR(72) NOT NULL PRIMARY KEY \`Environment\`)" \

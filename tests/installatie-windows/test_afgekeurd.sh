@@ -46,6 +46,8 @@ geval bestand-meer '' "$werk/meer" "uitgepakte bestanden wijken af"
 geval per-machine 's#<Media #<Property Id="ALLUSERS" Value="1"/><Media #' "$inhoud" "ALLUSERS is gezet"
 geval tabel-niet-blijvend 's#Component Id="TabelEZ"#Component Id="TabelEz"#; s#ComponentRef Id="TabelEZ"#ComponentRef Id="TabelEz"#' \
     "$inhoud" "component TabelEZ is niet blijvend"
+geval bestand-als-sleutel 's#<File Id="README.md" Source="inhoud/README.md"/>#<File Id="README.md" Source="inhoud/README.md" KeyPath="yes"/>#; s#Name="Leesmij" Type="integer" Value="1" KeyPath="yes"#Name="Leesmij" Type="integer" Value="1"#' \
+    "$inhoud" "componenten zonder waarde in HKCU als sleutel: Leesmij"
 geval csv-standaard 's#<RegistryValue Root="HKCU" Key="Software\\Mappingomzetter" Name="Pad"#<RegistryValue Root="HKCU" Key="Software\\Classes\\.csv" Type="string" Value="Mappingomzetter.csv"/>&#' \
     "$inhoud" "standaardprogramma voor .csv"
 geval csv-standaard-hkcr 's#<RegistryValue Root="HKCU" Key="Software\\Mappingomzetter" Name="Pad"#<RegistryValue Root="HKCR" Key=".csv" Type="string" Value="Mappingomzetter.csv"/>&#' \

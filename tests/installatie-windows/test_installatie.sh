@@ -261,9 +261,13 @@ cmp "$map/convtabelbv.csv" "$werk/veranderd.csv" || fout "verwijderen veranderde
     fout "het product bleef geregistreerd"
 [[ ! -e "$menu" ]] || fout "de snelkoppeling bleef staan"
 for sleutel in "$klassen\\Applications\\mappingomzetter.exe" "$klassen\\Mappingomzetter.csv" \
-               "$klassen\\.csv\\OpenWithList\\mappingomzetter.exe" 'HKCU\Software\Mappingomzetter'; do
+               "$klassen\\.csv\\OpenWithList\\mappingomzetter.exe"; do
     ! regsleutel "$sleutel" || fout "$sleutel bleef staan"
 done
+# Of the program's own key only what stands for the tables stays, as they do.
+[[ "$(winuit reg query 'HKCU\Software\Mappingomzetter' /s 2>/dev/null | awk 'NF' | tr -s ' ' | tr '\n' '|')" == \
+   'HKEY_CURRENT_USER\Software\Mappingomzetter\Tabellen| convtabelbv.csv REG_DWORD 0x1| convtabelez.csv REG_DWORD 0x1|' ]] ||
+    fout "na verwijderen staat er meer dan de tabellen onder HKCU\\Software\\Mappingomzetter: $(winuit reg query 'HKCU\Software\Mappingomzetter' /s 2>&1)"
 ! regwaarde "$klassen\\.csv\\OpenWithProgids" Mappingomzetter.csv >/dev/null || fout ".csv\\OpenWithProgids noemt Mappingomzetter.csv nog"
 eigencsv || fout "verwijderen veranderde het standaardprogramma voor .csv"
 
