@@ -541,6 +541,7 @@ TEST_P(Hoofdletters, EenBestandVoorDeSchijf) {
     schrijfbestand(map / "A.BAK", "1000\r\n");
     schrijfbestand(map / "b.csv", "1000\r\n");
     schrijfbestand(map / "B OMGEZET.csv", "met de hand\r\n");
+    schrijfbestand(map / padvan("\u00e9\u00e9n.csv"), "1000\r\n");
     // Options as they stand, names in full.
     std::vector<std::string> args{"--tabellen", utf8(map / "tab")};
     for (const std::string& a : g.args) args.push_back(a.starts_with("--") || a == "ez" ? a : utf8(map / padvan(a)));
@@ -559,12 +560,32 @@ TEST_P(Hoofdletters, EenBestandVoorDeSchijf) {
     for (const auto& e : fs::directory_iterator(map))
         if (!utf8(e.path().filename()).starts_with(".")) namen.push_back(utf8(e.path().filename()));
     std::sort(namen.begin(), namen.end());
-    std::vector<std::string> verwacht{"A.BAK", "B OMGEZET.csv", "a.csv", "b.csv", "in.csv", "tab"};
+    std::vector<std::string> verwacht{"A.BAK", "B OMGEZET.csv", "a.csv", "b.csv", "in.csv", "tab", "\u00e9\u00e9n.csv"};
     for (const auto& [naam, inhoud] : g.bestanden)
         if (!inhoud.empty() && std::find(verwacht.begin(), verwacht.end(), naam) == verwacht.end()) verwacht.push_back(naam);
     std::sort(verwacht.begin(), verwacht.end());
     EXPECT_EQ(namen, verwacht);
 }
+
+#ifndef _WIN32
+// Where the disk tells case apart, names that differ in case are two files:
+// the report beside the copy of another case is written, and the question
+// leaves nothing behind in the folder.
+TEST_F(Omzetten, HoofdlettersWaarDeSchijfZeOnderscheidt) {
+    fs::create_directory(map / "leeg");
+    schrijfbestand(map / "leeg" / "in.csv", "1000;Kas\r\n");
+    const auto u = voeruit(map.pad(), OMZETTEN,
+                           {"--tabellen", pad("tabellen"), "--verslag", pad("leeg/IN OMGEZET.csv"), pad("leeg/in.csv")})
+                       .value();
+    EXPECT_EQ(u.status, 0) << u.fout;
+    EXPECT_EQ(leesbestand(map / "leeg" / "in OMGEZET.csv"), "1000 BV;Kas\r\n");
+    EXPECT_EQ(leesbestand(map / "leeg" / "IN OMGEZET.csv").rfind("Bestand;Regel;", 0), 0u);
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(map / "leeg")) namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(namen, (std::vector<std::string>{"IN OMGEZET.csv", "in OMGEZET.csv", "in.csv"}));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Gevallen, Hoofdletters,
@@ -578,6 +599,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "de conversietabel", {{"tab/convtabelez.csv", ""}, {"in OMGEZET.csv", ""}}},
         Hoofdlettergeval{"verslagisinvoer", {"--verslag", "IN.CSV", "in.csv"}, 2, "in.csv\" of zijn kopie overschrijven",
                          {{"in.csv", "1000;Kas\r\n"}}},
+        // Letters outside ASCII, as the disk's own table folds them.
+        Hoofdlettergeval{"verslagiskopiebuitenascii", {"--verslag", "\u00c9\u00c9N OMGEZET.csv", "\u00e9\u00e9n.csv"}, 2,
+                         "n.csv\" of zijn kopie overschrijven", {{"\u00e9\u00e9n OMGEZET.csv", ""}}},
         // A copy and an earlier copy; a copy and an input.
         Hoofdlettergeval{"kopieiskopie", {"a.csv", "A.BAK"}, 1, "A.BAK\" wordt niet omgezet: de kopie",
                          {{"a OMGEZET.csv", "Kasmiddelen\r\n"}}},
