@@ -35,9 +35,14 @@ fs::path mapvan(const fs::path& p) { return p.has_parent_path() ? p.parent_path(
 // Whether the folders `a` and `b`, both there, are one: by their ids, or
 // else (a disk through FUSE gives each spelling an id of its own) by their
 // paths with the links taken out, part by part as each folder on the way
-// compares names.
+// compares names. Windows gives every spelling of a folder its one id.
 bool zelfdemap(const fs::path& a, const Gevonden& ia, const fs::path& b, const Gevonden& ib) {
     if (ia.id == ib.id) return true;
+#ifdef _WIN32
+    static_cast<void>(a);
+    static_cast<void>(b);
+    return false;
+#else
     std::error_code ec;
     const fs::path ea = fs::canonical(a, ec);
     if (ec) return false;
@@ -50,6 +55,7 @@ bool zelfdemap(const fs::path& a, const Gevonden& ia, const fs::path& b, const G
         map /= *da;
     }
     return true;
+#endif
 }
 
 }  // namespace
