@@ -303,20 +303,18 @@ int main(int argc, char** argv) {
     // A disk through FUSE gives each spelling of a name an id of its own:
     // there the outputs and inputs whose names may be one with the output's
     // (the same form, systeem::naamvorm) are compared as places too.
-    struct Kopie {
-        std::string pad, heel, van;  // as opened, in full, and the input's name in full
-    };
+    // Each by the number of its input.
     const auto vormvan = [](const std::string& pad) { return systeem::naamvorm(padvanutf8(pad).filename()); };
-    std::unordered_map<std::string, std::vector<Kopie>> geschrevenvorm;
-    std::unordered_multimap<std::string, std::size_t> invoervorm;
+    std::unordered_multimap<std::string, std::size_t> geschrevenvorm, invoervorm;
     for (std::size_t i = 0; i < bestanden.size(); ++i)
         if (invoerids[i]) invoervorm.emplace(vormvan(bestanden[i]), i);
-    const auto eerderekopie = [&](const std::string& uitpad, const std::string& uitvoer) -> const std::string* {
-        const auto lijst = geschrevenvorm.find(vormvan(uitpad));
-        if (lijst == geschrevenvorm.end()) return nullptr;
-        for (const Kopie& k : lijst->second)
-            if (systeem::zelfdeplek(uitpad, uitvoer, k.pad, k.heel)) return &k.van;
-        return nullptr;
+    const auto eerderekopie = [&](const std::string& uitpad, const std::string& uitvoer) -> std::optional<std::string> {
+        for (auto [i, eind] = geschrevenvorm.equal_range(vormvan(uitpad)); i != eind; ++i) {
+            const std::string& eerder = bestanden[i->second];
+            const std::string heel = absoluutpad(eerder);
+            if (systeem::zelfdeplek(uitpad, uitvoer, uitvoerpad(eerder), uitvoerpad(heel))) return heel;
+        }
+        return std::nullopt;
     };
     std::string afgebroken;  // the output of the run a signal came in, and what became of it
     std::size_t gedaan = 0;
@@ -328,8 +326,8 @@ int main(int argc, char** argv) {
         const std::string uitvoer = uitvoerpad(absoluut);
         const std::string uitpad = uitvoerpad(bestand);
         if (const auto doel = systeem::bekijk(padvanutf8(uitpad))) {
-            const std::string* van = nullptr;
-            if (const auto eerder = geschreven.find(doel->id); eerder != geschreven.end()) van = &eerder->second;
+            std::optional<std::string> van;
+            if (const auto eerder = geschreven.find(doel->id); eerder != geschreven.end()) van = eerder->second;
             if (!van) van = eerderekopie(uitpad, uitvoer);
             if (van) {
                 meld(aangehaald(absoluut) + " wordt niet omgezet: de kopie " + aangehaald(uitvoer) + " is al gemaakt van " +
@@ -356,7 +354,7 @@ int main(int argc, char** argv) {
         Opdrachtregel regel(bv, bestand, absoluut, terminal);
         const auto gemaakt = [&] {
             if (const auto kopie = systeem::bekijk(padvanutf8(uitpad))) geschreven.emplace(kopie->id, absoluut);
-            geschrevenvorm[vormvan(uitpad)].push_back({uitpad, uitvoer, absoluut});
+            geschrevenvorm.emplace(vormvan(uitpad), nummer);
             errno = 0;
             const std::string lijstregel = nul ? uitvoer + '\0' : toonbaar(uitvoer) + '\n';
             if (!schrijf(stdout, lijstregel) && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
