@@ -18,7 +18,7 @@ public:
 #ifndef _WIN32
         const std::string img = (map_ / "ex.img").string(), mnt = (map_ / "mnt").string();
         std::filesystem::create_directory(mnt);
-        if (!std::filesystem::exists("/dev/fuse") || std::system("command -v mount.exfat-fuse mkfs.exfat losetup >/dev/null") != 0) {
+        if (!std::filesystem::exists("/dev/fuse") || std::system("for p in mount.exfat-fuse mkfs.exfat losetup truncate; do command -v $p >/dev/null || exit 1; done") != 0) {
             waarom_ = "geen FUSE of geen exfat-fuse/exfatprogs/losetup: exFAT-test overgeslagen";
             return;
         }
