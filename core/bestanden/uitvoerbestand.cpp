@@ -173,6 +173,25 @@ void Uitvoerbestand::kortin(std::uint64_t lengte) {
     gesynct_ = std::min(gesynct_, lengte);
 }
 
+void Uitvoerbestand::overschrijf(std::uint64_t plek, const char* data, std::size_t grootte) {
+    if (grootte == 0) return;
+    if (plek > geschreven_ || grootte > geschreven_ - plek) gooi("geschreven", EINVAL);
+    errno = 0;
+    if (std::fflush(f_) != 0 || !systeem::ganaar(f_, plek)) gooi("geschreven", errno);
+    while (grootte > 0) {
+        errno = 0;
+        const std::size_t n = std::fwrite(data, 1, grootte, f_);
+        data += n;
+        grootte -= n;
+        if (grootte == 0) break;
+        const int fout = errno;
+        std::clearerr(f_);
+        if (!onderbroken(fout) && n == 0) gooi("geschreven", fout);
+    }
+    errno = 0;
+    if (std::fflush(f_) != 0 || !systeem::ganaar(f_, geschreven_)) gooi("geschreven", errno);
+}
+
 void Uitvoerbestand::biedaan() {
     // Only a start: errors show up at the syncs.
     if (geschreven_ > aangeboden_) systeem::schrijfuit(f_, aangeboden_, geschreven_ - aangeboden_);

@@ -40,6 +40,9 @@ public:
     // Takes back what was written after the first `lengte` bytes. Throws
     // Bestandsfout, as schrijf() does.
     void kortin(std::uint64_t lengte);
+    // Writes `data` over bytes already written, from byte `plek` on (a
+    // length or checksum known only at the end). Throws as schrijf() does.
+    void overschrijf(std::uint64_t plek, const char* data, std::size_t grootte);
     // Makes the file lasting, puts it in place and makes the new name
     // lasting too. Throws Bestandsfout; a failure after the move says that
     // the output was written, and its geschreven() is true.

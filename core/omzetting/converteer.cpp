@@ -120,9 +120,10 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
             std::vector<int> tabelregels;
             for (std::size_t k = 1; k <= zoeker->ingangen().size(); ++k)
                 tabelregels.push_back(store.tabelregels.at(static_cast<std::size_t>(offset) + k));
-            rijen = std::make_unique<Verslagrijen>(verslag->naamvan(invoernaam), zoeker->ingangen(), std::move(tabelregels));
+            rijen = std::make_unique<Verslagrijen>(verslag->naamvan(invoernaam), zoeker->ingangen(), std::move(tabelregels),
+                                                   verslag->werkmap());
         }
-        const std::uint64_t verslagbegin = verslag ? verslag->lengte() : 0;
+        const std::uint64_t verslagbegin = verslag ? verslag->merk() : 0;
         // Totals and entries used, for an input whose output is in place.
         // Their room is made before the output is put in place (bereidvoor),
         // so that taking them up then cannot run out of memory, which would

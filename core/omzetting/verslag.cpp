@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -21,18 +22,26 @@ constexpr std::size_t bewaard = 20;
 
 constexpr std::string_view kop = "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n";
 
+// Whether a field that begins so would be a formula to a spreadsheet.
+bool formulebegin(std::string_view tekst) {
+    return !tekst.empty() && std::string_view("=+-@\t\r").find(tekst.front()) != std::string_view::npos;
+}
+
 // A text field cut to verslagtekens characters and then followed by the
 // code page's "…"; in double quotes, a quote in it doubled, where it holds
-// what would end the field otherwise.
+// what would end the field otherwise or begins as a formula (then with "'"
+// before it).
 void veld(std::string_view tekst, std::string& uit) {
     const bool afgekapt = tekst.size() > verslagtekens;
     if (afgekapt) tekst = tekst.substr(0, verslagtekens);
-    if (tekst.find_first_of(";\"\r\n") == std::string_view::npos) {
+    const bool formule = formulebegin(tekst);
+    if (!formule && tekst.find_first_of(";\"\r\n") == std::string_view::npos) {
         uit.append(tekst);
         if (afgekapt) uit += '\x85';
         return;
     }
     uit += '"';
+    if (formule) uit += '\'';
     for (const char* p = tekst.data(), *e = p + tekst.size(); p < e;) {
         const char* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(e - p)));
         if (!q) {
@@ -127,11 +136,22 @@ std::string_view zonderregeleinde(std::string_view regel) {
     return regel;
 }
 
+// A report whose name ends in ".xlsx", in any case, is a workbook.
+bool iswerkmap(const std::filesystem::path& pad) {
+    std::string e = utf8vanpad(pad.extension());
+    for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return e == ".xlsx";
+}
+
 }  // namespace
 
 Verslagrijen::Verslagrijen(std::string_view invoer, const std::vector<Ingang>& ingangen,
-                           std::vector<int> tabelregels)
+                           std::vector<int> tabelregels, Werkmap* werkmap)
     : gebruikt_(std::make_unique<std::atomic<bool>[]>(ingangen.size())) {
+    if (werkmap) {
+        blad_ = std::make_unique<Werkbladrijen>(invoer, ingangen, tabelregels, verslagtekens, werkmap->breedtes);
+        return;
+    }
     veld(windows1252vanutf8(invoer), bestand_);
     bestand_ += ';';
     begin_.reserve(ingangen.size() + 1);
@@ -157,18 +177,24 @@ void Verslagrijen::markeer(int nummer) const {
 }
 
 std::size_t Verslagrijen::ruimte(std::size_t n) const {
-    return bestand_.size() + 20 + grootsteingang_ + 2 * std::min(n, verslagtekens) + 5 + 16;
+    if (blad_) return blad_->ruimte(n);
+    return bestand_.size() + 20 + grootsteingang_ + 2 * std::min(n, verslagtekens) + 6 + 16;
 }
 
 char* Verslagrijen::schrijfrij(char* o, std::uint64_t regel, std::string_view tekst, int nummer,
                                const char* leesbaar) const {
     // Written in place, within the bound ruimte() gives: a row has many
     // short pieces, and a line of a mapping file many quotes.
+    if (blad_) {
+        if (nummer > 0) markeer(nummer);
+        return blad_->schrijfrij(o, regel, zonderregeleinde(tekst), nummer);
+    }
     const auto k = static_cast<std::size_t>(nummer);
     const std::string_view ingang = nummer > 0 ? std::string_view(ingangen_).substr(begin_[k - 1], begin_[k] - begin_[k - 1])
                                                : std::string_view(";;;;");
     if (nummer > 0) markeer(nummer);
     tekst = zonderregeleinde(tekst);
+    if (blad_) return blad_->schrijfrij(o, regel, tekst, nummer);
     const bool afgekapt = tekst.size() > verslagtekens;
     if (afgekapt) tekst = tekst.substr(0, verslagtekens);
     std::memcpy(o, bestand_.data(), bestand_.size());
@@ -179,8 +205,11 @@ char* Verslagrijen::schrijfrij(char* o, std::uint64_t regel, std::string_view te
     // The opening quote on the chance that the field needs it, as lines of
     // a mapping file mostly do; taken back when it does not.
     *o = '"';
+    const bool formule = formulebegin(tekst);
+    if (formule) o[1] = '\'';
     bool aanhalen = false;
-    char* na = verdubbelaanhalingstekens(tekst, o + 1, aanhalen, leesbaar);
+    char* na = verdubbelaanhalingstekens(tekst, o + 1 + formule, aanhalen, leesbaar);
+    aanhalen = aanhalen || formule;
     if (aanhalen) {
         o = na;
     } else {
@@ -242,8 +271,15 @@ Verslag::Verslag(const std::filesystem::path& pad, const std::string& naam)
            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                std::filesystem::perms::group_read | std::filesystem::perms::others_read,
            naam) {
-    uit_.schrijf(kop.data(), kop.size());
-    lengte_ = kop.size();
+    if (iswerkmap(pad)) {
+        werkmap_ = std::make_unique<Werkmap>(uit_);
+        const std::string k = werkbladkop();
+        werkmap_->schrijf(k.data(), k.size());
+        lengte_ = k.size();
+    } else {
+        uit_.schrijf(kop.data(), kop.size());
+        lengte_ = kop.size();
+    }
     map_ = (naam.empty() ? pad : padvanutf8(naam)).parent_path().lexically_normal();
     vrij_.reserve(bewaard);  // never grown on the writing thread
     try {
@@ -265,7 +301,8 @@ Verslag::~Verslag() {
 
 void Verslag::schrijf(const std::string& rijen) {
     try {
-        uit_.schrijf(rijen.data(), rijen.size());
+        if (werkmap_) werkmap_->schrijf(rijen.data(), rijen.size());
+        else uit_.schrijf(rijen.data(), rijen.size());
     } catch (...) {
         // Kept as it is: on the writing thread, copying its text may run out
         // of memory too, and nothing may leave that thread. fout() tells it.
@@ -326,16 +363,33 @@ void Verslag::terug(std::uint64_t lengte) {
     lengte_ = lengte;
     if (!fout().empty()) return;
     try {
-        uit_.kortin(lengte);
+        if (werkmap_) werkmap_->terug(lengte);
+        else uit_.kortin(lengte);
     } catch (const Bestandsfout& f) {
         const std::lock_guard<std::mutex> l(slot_);
         fout_ = f.what();
+    } catch (...) {
+        const std::lock_guard<std::mutex> l(slot_);
+        schrijffout_ = std::current_exception();
     }
 }
 
 void Verslag::voltooi() {
     wacht();
     if (const std::string f = fout(); !f.empty()) throw Bestandsfout(f);
+    if (werkmap_) {
+        std::uint64_t rijen = 0;
+        std::vector<Werkmap::Bestand> b;
+        try {
+            for (const Bestand& i : bestanden) {
+                rijen += i.regels;
+                b.push_back({naamvan(i.invoer), i.regels, i.omgezet});
+            }
+            werkmap_->voltooi(rijen, b, ongebruikt);
+        } catch (const std::bad_alloc&) {
+            throw Bestandsfout("Het verslag " + naam_ + " kan niet worden geschreven: er is niet genoeg geheugen vrij.");
+        }
+    }
     uit_.voltooi();
 }
 

@@ -3,11 +3,17 @@
 // Windows-1252 like the mapping files, CR LF, a header row), one row per line:
 // the input, the line's number, the table line of the entry that rewrote it
 // with that entry's old and new text (empty when none did), and the line as
-// it was.
+// it was. A report whose name ends in ".xlsx" is a workbook instead
+// (werkmap.h), with the same rows.
+//
+// In the CSV report a text that begins with "=", "+", "-", "@", a tab or a
+// CR gets a "'" before it, inside the field's quotes, so that a spreadsheet
+// shows it and never takes it for a formula.
 #pragma once
 
 #include "bestanden.h"
 #include "regelhulp.h"
+#include "werkmap.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -34,7 +40,9 @@ public:
     // `invoer` as messages name it (UTF-8); `ingangen` the table the run
     // uses, `tabelregels[k - 1]` the line of its table file entry k comes
     // from (0: not known).
-    Verslagrijen(std::string_view invoer, const std::vector<Ingang>& ingangen, std::vector<int> tabelregels);
+    // With `werkmap`, the rows are those of its sheet.
+    Verslagrijen(std::string_view invoer, const std::vector<Ingang>& ingangen, std::vector<int> tabelregels,
+                 Werkmap* werkmap = nullptr);
 
     // Where rijen() is within a stretch: the next line's offset, the next
     // of its treffers, and the number of the last line given a row.
@@ -71,6 +79,7 @@ private:
     std::vector<std::size_t> begin_;
     std::size_t grootsteingang_ = 4;  // the longest of those, ";;;;" at least
     std::unique_ptr<std::atomic<bool>[]> gebruikt_;
+    std::unique_ptr<Werkbladrijen> blad_;
 };
 
 // Where a run hands its rows, in order: the report, or memory (the fuzz targets).
@@ -108,6 +117,13 @@ public:
     void geef(std::string& rijen) override;
     // The bytes handed over so far, the header included.
     std::uint64_t lengte() const { return lengte_; }
+    // The same, as the place that terug() may come back to.
+    std::uint64_t merk() {
+        if (werkmap_) werkmap_->merkbij(lengte_);
+        return lengte_;
+    }
+    // The workbook this report is, or nullptr for CSV.
+    Werkmap* werkmap() const { return werkmap_.get(); }
     // Drops what was handed over after the first `lengte` bytes.
     void terug(std::uint64_t lengte);
     // Puts the report in place once all is written. Throws Bestandsfout.
@@ -131,6 +147,9 @@ public:
     // Per table (BV, EZ) and entry: whether a line of an input converted
     // used it. Empty while no input was converted with that table.
     std::vector<bool> gebruikt[2];
+    // The tables with lines that no line used, named as messages name them:
+    // given before voltooi(), for the workbook's summary.
+    std::vector<Werkmap::Tabel> ongebruikt;
 
 private:
     void schrijver();
@@ -139,6 +158,7 @@ private:
 
     std::string naam_;  // the report's path as messages show it
     Uitvoerbestand uit_;
+    std::unique_ptr<Werkmap> werkmap_;
     std::filesystem::path map_;  // the report's folder, lexically normal
     std::uint64_t lengte_ = 0;
     mutable std::mutex slot_;

@@ -38,6 +38,8 @@ long naamgrens(const std::filesystem::path& map);
 // Cuts the file `f` (flushed already) back to `lengte` bytes and goes on
 // writing there.
 bool kortin(std::FILE* f, std::uint64_t lengte);
+// Goes on reading or writing `f` (flushed already) at byte `plek`.
+bool ganaar(std::FILE* f, std::uint64_t plek);
 // Starts writing [van, van + lengte) of `f` out to the disk, without
 // waiting (Linux); only a hint: errors show up at the syncs.
 void schrijfuit(std::FILE* f, std::uint64_t van, std::uint64_t lengte);

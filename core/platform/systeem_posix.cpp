@@ -65,6 +65,8 @@ bool kortin(std::FILE* f, std::uint64_t lengte) {
     return ftruncate(fileno(f), static_cast<off_t>(lengte)) == 0 && fseeko(f, static_cast<off_t>(lengte), SEEK_SET) == 0;
 }
 
+bool ganaar(std::FILE* f, std::uint64_t plek) { return fseeko(f, static_cast<off_t>(plek), SEEK_SET) == 0; }
+
 void schrijfuit([[maybe_unused]] std::FILE* f, [[maybe_unused]] std::uint64_t van,
                 [[maybe_unused]] std::uint64_t lengte) {
 #ifdef __linux__

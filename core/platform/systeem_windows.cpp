@@ -288,6 +288,8 @@ bool kortin(std::FILE* f, std::uint64_t lengte) {
            _fseeki64(f, static_cast<long long>(lengte), SEEK_SET) == 0;
 }
 
+bool ganaar(std::FILE* f, std::uint64_t plek) { return _fseeki64(f, static_cast<long long>(plek), SEEK_SET) == 0; }
+
 void schrijfuit(std::FILE*, std::uint64_t, std::uint64_t) {}
 
 int syncmap(const std::filesystem::path&) { return 0; }
