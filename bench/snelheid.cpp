@@ -239,6 +239,8 @@ struct Uitslag {
     Meting tiende;         // (a): omzetten on a tenth of the file, for memory
     Meting zonder, met;    // (a), (c): without and with --verslag, round by round
     double verslagmb = 0;  // the report's size
+    Meting csv, xlsx;      // (a), (c): the report as CSV and as a workbook, round by round
+    double werkmapmb = 0;  // the workbook's size
     std::string verslagbelasting;  // the load before and after those rounds
     Meting controle;       // (a), (h): --controleer on the table in both files
 };
@@ -406,6 +408,19 @@ Uitslag meetwerklast(const Opties& o, const Werkmap& werk, char letter) {
         u.met = mediaan(met);
         u.verslagmb = static_cast<double>(fs::file_size(verslag)) / 1e6;
         ruimop({verslag});
+        ruimop(uitvoeren(in.bestanden));
+        // The same report as a workbook, side by side with the CSV one.
+        std::fprintf(stderr, "(%c) --verslag als CSV en als werkmap, %d rondes ...\n", letter, o.rondes);
+        const fs::path werkmap = map / "verslag.xlsx";
+        std::vector<Meting> csv, xlsx;
+        for (int r = 0; r < o.rondes; ++r) {
+            csv.push_back(omzetten(o, w, tabellen, in.bestanden, verslag));
+            xlsx.push_back(omzetten(o, w, tabellen, in.bestanden, werkmap));
+        }
+        u.csv = mediaan(csv);
+        u.xlsx = mediaan(xlsx);
+        u.werkmapmb = static_cast<double>(fs::file_size(werkmap)) / 1e6;
+        ruimop({verslag, werkmap});
         ruimop(uitvoeren(in.bestanden));
     }
     if (letter == 'a' || letter == 'h') {
@@ -575,6 +590,15 @@ bool drukverhoudingen(const std::vector<Uitslag>& uitslagen, const Vergelijking*
                     u.w.letter, u.verslagmb, u.met.seconden, u.zonder.seconden, erbij, erbij <= 50 ? "" : " GEMIST",
                     u.met.cpuseconden, u.zonder.cpuseconden, cpuerbij, u.met.piekkb / 1024, u.zonder.piekkb / 1024,
                     u.verslagbelasting.c_str());
+        alles = alles && erbij <= 50;
+    }
+    for (const Uitslag& u : uitslagen) {
+        if (u.xlsx.seconden <= 0) continue;
+        const double erbij = 100.0 * (u.xlsx.seconden / u.csv.seconden - 1.0);
+        std::printf("- (%c) --verslag als werkmap (%.0f MB): %.3f s tegen %.3f s als CSV, %+.0f %% (<= 50 %%)%s; "
+                    "processortijd %.3f s tegen %.3f s; piekgeheugen %ld MiB tegen %ld MiB\n",
+                    u.w.letter, u.werkmapmb, u.xlsx.seconden, u.csv.seconden, erbij, erbij <= 50 ? "" : " GEMIST",
+                    u.xlsx.cpuseconden, u.csv.cpuseconden, u.xlsx.piekkb / 1024, u.csv.piekkb / 1024);
         alles = alles && erbij <= 50;
     }
     for (const Uitslag& u : uitslagen) {

@@ -60,7 +60,12 @@ constexpr const char* hulptekst =
     "                   Windows-1252): de tabelregel die haar omzette, met de oude\n"
     "                   en de nieuwe tekst, of leeg; aan het eind per BESTAND\n"
     "                   \"N regels: M omgezet, K ongewijzigd\" en de tabelregels die\n"
-    "                   geen enkele regel gebruikte, op standaardfout\n"
+    "                   geen enkele regel gebruikte, op standaardfout. Eindigt de\n"
+    "                   naam op .xlsx, dan is VERSLAG een werkmap waarin elke tekst\n"
+    "                   tekst blijft (0010, 1-2, =1+1), met een blad Samenvatting.\n"
+    "                   In de CSV staat voor een veld dat met =, +, -, @, een tab\n"
+    "                   of een CR begint een ' (binnen de aanhalingstekens), zodat\n"
+    "                   een spreadsheet het niet als formule leest\n"
     "  --controleer     de conversietabellen controleren in plaats van omzetten\n"
     "                   (met --soort alleen die tabel): ingangen die nooit gekozen\n"
     "                   worden, dubbele oude teksten, regels met een losse LF, met\n"
@@ -91,6 +96,7 @@ constexpr const char* hulptekst =
     "\n"
     "Voorbeelden:\n"
     "  omzetten --soort ez --verslag verslag.csv *.csv\n"
+    "  omzetten --verslag verslag.xlsx *.csv\n"
     "  omzetten --controleer --tabellen ~/tabellen\n"
     "\n"
     "Meer in de handleiding: man omzetten\n"
@@ -392,7 +398,9 @@ int main(int argc, char** argv) {
         eindigdoor(signaal);
     }
     if (verslag) {
-        for (const std::string& m : verslagmeldingen(*verslag, declaraties, map)) meld(m);
+        verslag->ongebruikt = ongebruiktetabelregels(*verslag, declaraties, map);
+        for (const std::string& m : verslagmeldingen(*verslag, aangehaald(absoluutpad(*verslagnaam)), verslag->ongebruikt))
+            meld(m);
         bool inplaats = true;
         try {
             verslag->voltooi();

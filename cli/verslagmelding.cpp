@@ -5,10 +5,9 @@
 
 #include <set>
 
-std::vector<std::string> verslagmeldingen(const Verslag& verslag, const Declaraties& store,
-                                          const std::filesystem::path& tabellen) {
-    std::vector<std::string> uit;
-    for (const Verslag::Bestand& b : verslag.bestanden) uit.push_back(aangehaald(b.invoer) + ": " + samenvatting(b));
+std::vector<Werkmap::Tabel> ongebruiktetabelregels(const Verslag& verslag, const Declaraties& store,
+                                                   const std::filesystem::path& tabellen) {
+    std::vector<Werkmap::Tabel> uit;
     for (std::size_t tabel = 0; tabel < 2; ++tabel) {
         const std::vector<bool>& gebruikt = verslag.gebruikt[tabel];
         if (gebruikt.empty()) continue;
@@ -21,11 +20,20 @@ std::vector<std::string> verslagmeldingen(const Verslag& verslag, const Declarat
         }
         for (const int r : gebruiktregels) regels.erase(r);
         if (regels.empty()) continue;
-        std::string lijst;
-        for (const int r : regels) lijst += (lijst.empty() ? "" : ", ") + std::to_string(r);
-        uit.push_back(getoond(tabellen / (tabel == 0 ? tabelbestandbv : tabelbestandez)) + ": " +
-                      aantalmet(regels.size(), "tabelregel", "tabelregels") +
-                      (regels.size() == 1 ? " is" : " zijn") + " door geen enkele regel gebruikt: " + lijst);
+        uit.push_back({utf8vanpad(tabellen / (tabel == 0 ? tabelbestandbv : tabelbestandez)),
+                       std::vector<int>(regels.begin(), regels.end())});
+    }
+    return uit;
+}
+
+std::vector<std::string> verslagmeldingen(const Verslag& verslag, const std::string& naam,
+                                          const std::vector<Werkmap::Tabel>& ongebruikt) {
+    std::vector<std::string> uit{"samenvatting van het verslag " + naam + ":"};
+    for (const Verslag::Bestand& b : verslag.bestanden) uit.push_back(aangehaald(b.invoer) + ": " + samenvatting(b));
+    for (const Werkmap::Tabel& t : ongebruikt) {
+        const std::size_t n = t.ongebruikt.size();
+        uit.push_back(aangehaald(t.naam) + ": " + aantalmet(n, "tabelregel", "tabelregels") + (n == 1 ? " is" : " zijn") +
+                      " door geen enkele regel gebruikt: " + reeksen(t.ongebruikt));
     }
     return uit;
 }

@@ -1,5 +1,6 @@
 // What omzetten says on standard error at the end of a batch with a report:
-// per input its totals, per table the lines that no line used.
+// which report, per input its totals, per table the lines that no line
+// used, as ranges.
 #pragma once
 
 #include "declaraties.h"
@@ -9,7 +10,13 @@
 #include <string>
 #include <vector>
 
-// The messages, without "omzetten: " before them. `tabellen` is the folder
-// the tables were read from.
-std::vector<std::string> verslagmeldingen(const Verslag& verslag, const Declaraties& store,
-                                          const std::filesystem::path& tabellen);
+// Per table the conversions used: its path (UTF-8) and its lines that no
+// line used, when there are any. `tabellen` is the folder the tables were
+// read from.
+std::vector<Werkmap::Tabel> ongebruiktetabelregels(const Verslag& verslag, const Declaraties& store,
+                                                   const std::filesystem::path& tabellen);
+
+// The messages, without "omzetten: " before them; `naam` is the report's
+// path as messages show it.
+std::vector<std::string> verslagmeldingen(const Verslag& verslag, const std::string& naam,
+                                          const std::vector<Werkmap::Tabel>& ongebruikt);

@@ -121,7 +121,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
             for (std::size_t k = 1; k <= zoeker->ingangen().size(); ++k)
                 tabelregels.push_back(store.tabelregels.at(static_cast<std::size_t>(offset) + k));
             rijen = std::make_unique<Verslagrijen>(verslag->naamvan(invoernaam), zoeker->ingangen(), std::move(tabelregels),
-                                                   verslag->werkmap());
+                                                   verslag);
         }
         const std::uint64_t verslagbegin = verslag ? verslag->merk() : 0;
         // Totals and entries used, for an input whose output is in place.

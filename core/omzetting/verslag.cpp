@@ -146,10 +146,13 @@ bool iswerkmap(const std::filesystem::path& pad) {
 }  // namespace
 
 Verslagrijen::Verslagrijen(std::string_view invoer, const std::vector<Ingang>& ingangen,
-                           std::vector<int> tabelregels, Werkmap* werkmap)
+                           std::vector<int> tabelregels, const Verslag* verslag)
     : gebruikt_(std::make_unique<std::atomic<bool>[]>(ingangen.size())) {
-    if (werkmap) {
-        blad_ = std::make_unique<Werkbladrijen>(invoer, ingangen, tabelregels, verslagtekens, werkmap->breedtes);
+    if (verslag && verslag->werkmap()) {
+        std::uint64_t eerder = 0;
+        for (const Verslag::Bestand& b : verslag->bestanden) eerder += b.regels;
+        blad_ = std::make_unique<Werkbladrijen>(invoer, ingangen, tabelregels, verslagtekens, eerder,
+                                                verslag->werkmap()->breedtes, verslag->werkmap()->teksten);
         return;
     }
     veld(windows1252vanutf8(invoer), bestand_);

@@ -33,6 +33,8 @@
 // table or the line; the line's own CR LF or LF is left off.
 inline constexpr std::size_t verslagtekens = 200;
 
+class Verslag;
+
 // The rows of one input. Its const methods may be called from several
 // threads at once, each on rows of its own.
 class Verslagrijen {
@@ -40,9 +42,9 @@ public:
     // `invoer` as messages name it (UTF-8); `ingangen` the table the run
     // uses, `tabelregels[k - 1]` the line of its table file entry k comes
     // from (0: not known).
-    // With `werkmap`, the rows are those of its sheet.
+    // With `verslag` a workbook, the rows are those of its sheet.
     Verslagrijen(std::string_view invoer, const std::vector<Ingang>& ingangen, std::vector<int> tabelregels,
-                 Werkmap* werkmap = nullptr);
+                 const Verslag* verslag = nullptr);
 
     // Where rijen() is within a stretch: the next line's offset, the next
     // of its treffers, and the number of the last line given a row.

@@ -14,10 +14,10 @@ namespace {
 // repeats, so even this level shrinks them tenfold.
 constexpr int niveau = 1;
 
-z_stream* nieuwestroom() {
+z_stream* nieuwestroom(int n = niveau) {
     auto z = std::make_unique<z_stream>();
     *z = z_stream{};
-    if (deflateInit2(z.get(), niveau, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    if (deflateInit2(z.get(), n, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
     return z.release();
 }
 
@@ -67,29 +67,39 @@ void Inpakker::pak(Stuk& s, void* zp) {
     auto* z = static_cast<z_stream*>(zp);
     deflateReset(z);
     s.crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.in.data()), static_cast<uInt>(s.in.size())));
-    s.uit.resize(deflateBound(z, static_cast<uLong>(s.in.size())) + 16);
+    const std::size_t nodig = deflateBound(z, static_cast<uLong>(s.in.size())) + 16;
+    if (s.ruimte < nodig) {
+        s.uit.reset();
+        s.uit.reset(new char[nodig]);
+        s.ruimte = nodig;
+    }
     z->next_in = reinterpret_cast<Bytef*>(s.in.data());
     z->avail_in = static_cast<uInt>(s.in.size());
-    z->next_out = reinterpret_cast<Bytef*>(s.uit.data());
-    z->avail_out = static_cast<uInt>(s.uit.size());
+    z->next_out = reinterpret_cast<Bytef*>(s.uit.get());
+    z->avail_out = static_cast<uInt>(s.ruimte);
     const int r = deflate(z, Z_SYNC_FLUSH);
     if ((r != Z_OK && r != Z_BUF_ERROR) || z->avail_in != 0 || z->avail_out == 0) throw std::bad_alloc();
-    s.uit.resize(s.uit.size() - z->avail_out);
+    s.lengte = s.ruimte - z->avail_out;
 }
 
 void Inpakker::werker() {
     void* z = nullptr;
+    void* opslag = nullptr;
     std::unique_lock<std::mutex> l(slot_);
     for (;;) {
         werk_.wait(l, [&] { return stoppen_ || !tedoen_.empty(); });
         if (stoppen_) break;
         Stuk* s = tedoen_.front();
         tedoen_.pop_front();
+        // Half as many waiting as there are threads: the rows come faster than
+        // they can be compressed, and this one is stored.
+        const bool opslaan = 2 * tedoen_.size() >= draden_.size();
         l.unlock();
         std::exception_ptr fout;
         try {
-            if (!z) z = nieuwestroom();
-            pak(*s, z);
+            void*& stroom = opslaan ? opslag : z;
+            if (!stroom) stroom = nieuwestroom(opslaan ? 0 : niveau);
+            pak(*s, stroom);
         } catch (...) {
             fout = std::current_exception();
         }
@@ -100,6 +110,7 @@ void Inpakker::werker() {
     }
     l.unlock();
     weg(z);
+    weg(opslag);
 }
 
 void Inpakker::geefstuk() {
@@ -153,10 +164,10 @@ void Inpakker::schrijfklaar(bool wachten) {
         if (fout_) std::rethrow_exception(fout_);
         rij_.pop_front();
         l.unlock();
-        uit_.schrijf(s->uit.data(), s->uit.size());
+        uit_.schrijf(s->uit.get(), s->lengte);
         stand_.crc = voegsamen(stand_.crc, s->crc, s->in.size());
         stand_.ongepakt += s->in.size();
-        stand_.gepakt += s->uit.size();
+        stand_.gepakt += s->lengte;
         l.lock();
         vrij_.push_back(s);
         wachten = false;

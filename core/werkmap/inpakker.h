@@ -5,6 +5,12 @@
 // and written in order; the pieces together are one deflate stream, which
 // sluit() ends. The CRC-32 of the whole is zlib's too, the pieces' joined
 // by crc32_combine. At most 2 pieces per thread are held at a time.
+//
+// The compression never holds up the run for long: a piece that a thread
+// takes while as many wait as there are threads is stored as it is
+// (deflate's stored blocks, by zlib at level 0). A large report
+// written quickly is then partly uncompressed; one that the threads keep up
+// with is compressed whole.
 #pragma once
 
 #include <condition_variable>
@@ -50,12 +56,14 @@ public:
 
 private:
     struct Stuk {
-        std::string in, uit;
+        std::string in;
+        std::unique_ptr<char[]> uit;
+        std::size_t ruimte = 0, lengte = 0;  // of uit
         std::uint32_t crc = 0;
         bool klaar = false;
     };
     void werker();
-    void pak(Stuk& s, void* z);
+    static void pak(Stuk& s, void* z);
     void geefstuk();
     // Writes out the pieces that are done, in order; waits for the first
     // with `wachten`.

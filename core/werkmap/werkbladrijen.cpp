@@ -37,10 +37,11 @@ std::string werkbladkop() {
 }
 
 Werkbladrijen::Werkbladrijen(std::string_view bestand, const std::vector<Ingang>& ingangen,
-                             const std::vector<int>& tabelregels, std::size_t tekens, Kolombreedtes& breedtes)
-    : tekens_(tekens), breedtes_(breedtes) {
+                             const std::vector<int>& tabelregels, std::size_t tekens, std::uint64_t eerder,
+                             Kolombreedtes& breedtes, Gedeeldeteksten& teksten)
+    : tekens_(tekens), eerder_(eerder), breedtes_(breedtes) {
     bestand_ = "<row>";
-    tekstcelutf8(bestand, bestand_);
+    Gedeeldeteksten::cel(teksten.vanutf8(bestand), bestand_);
     breedtes_.meet(0, tekensvanutf8(bestand));
     begin_.reserve(ingangen.size() + 1);
     begin_.push_back(0);
@@ -54,10 +55,10 @@ Werkbladrijen::Werkbladrijen(std::string_view bestand, const std::vector<Ingang>
         }
         bool kap = false;
         const std::string_view oud = afgekapt(ingangen[k].oud, tekens, kap);
-        tekstcel1252(oud, kap, i);
+        Gedeeldeteksten::cel(teksten.van1252(oud, kap), i);
         breedteoud_.push_back(static_cast<std::uint32_t>(oud.size() + kap));
         const std::string_view nieuw = afgekapt(ingangen[k].nieuw, tekens, kap);
-        tekstcel1252(nieuw, kap, i);
+        Gedeeldeteksten::cel(teksten.van1252(nieuw, kap), i);
         breedtenieuw_.push_back(static_cast<std::uint32_t>(nieuw.size() + kap));
         breedteregel_.push_back(static_cast<std::uint32_t>(std::to_string(tabelregel).size()));
         begin_.push_back(i.size());
@@ -67,10 +68,11 @@ Werkbladrijen::Werkbladrijen(std::string_view bestand, const std::vector<Ingang>
 
 std::size_t Werkbladrijen::ruimte(std::size_t n) const {
     return bestand_.size() + regelbegin.size() + 20 + regeleinde.size() + grootsteingang_ + celbewaard.size() +
-           celtekstmax * std::min(n, tekens_) + puntjes.size() + celeinde.size() + 16;
+           celtekstmax * std::min(n, tekens_) + puntjes.size() + celeinde.size() + 17;
 }
 
 char* Werkbladrijen::schrijfrij(char* o, std::uint64_t regel, std::string_view tekst, int nummer) const {
+    if (const std::uint64_t rij = eerder_ + regel; rij > 1 && (rij - 1) % bladrijen == 0) *o++ = '\0';
     o = zet(o, bestand_);
     o = zet(o, regelbegin);
     char* cijfers = o;

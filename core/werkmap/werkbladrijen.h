@@ -6,6 +6,7 @@
 // threads join in any order they are handed over.
 #pragma once
 
+#include "gedeeldeteksten.h"
 #include "ingang.h"
 
 #include <atomic>
@@ -16,6 +17,8 @@
 #include <vector>
 
 inline constexpr int kolommen = 6;
+// The rows of a sheet below its header row: spreadsheets hold 1048576.
+inline constexpr std::uint64_t bladrijen = 1048575;
 
 // The widest cell of each column so far, in characters; written from
 // several threads at once.
@@ -40,9 +43,10 @@ std::string werkbladkop();
 class Werkbladrijen {
 public:
     // `bestand` as the rows name the input (UTF-8); the texts are cut to
-    // `tekens` characters, followed by "…".
+    // `tekens` characters, followed by "…". The report holds `eerder` rows
+    // of the inputs before; a row that starts a new sheet gets a NUL before it.
     Werkbladrijen(std::string_view bestand, const std::vector<Ingang>& ingangen, const std::vector<int>& tabelregels,
-                  std::size_t tekens, Kolombreedtes& breedtes);
+                  std::size_t tekens, std::uint64_t eerder, Kolombreedtes& breedtes, Gedeeldeteksten& teksten);
 
     // The bytes a row of a line of `n` bytes may take.
     std::size_t ruimte(std::size_t n) const;
@@ -57,6 +61,7 @@ private:
     std::vector<std::size_t> begin_;
     std::vector<std::uint32_t> breedteoud_, breedtenieuw_, breedteregel_;
     std::size_t tekens_;
+    std::uint64_t eerder_;
     std::size_t grootsteingang_ = 16;
     Kolombreedtes& breedtes_;
 };

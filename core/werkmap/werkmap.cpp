@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <zlib.h>
@@ -17,7 +18,7 @@ namespace {
 constexpr std::size_t kopruimte = 2048;
 // No more threads for the compression than this: past it the disk and the
 // run itself set the pace.
-constexpr unsigned maxpakdraden = 8;
+constexpr unsigned maxpakdraden = 16;
 
 constexpr std::string_view xmlkop = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 constexpr std::string_view hoofd = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -74,8 +75,16 @@ unsigned pakdraden() { return std::min(bruikbareprocessoren(), maxpakdraden); }
 }  // namespace
 
 Werkmap::Werkmap(Uitvoerbestand& uit) : uit_(uit), zip_(uit) {
-    zip_.begin("xl/worksheets/sheet1.xml");
-    blokbegin_ = uit_.lengte();
+    pakker_ = std::make_unique<Inpakker>(uit_, pakdraden());
+    beginblad();
+}
+
+Werkmap::~Werkmap() = default;
+
+void Werkmap::beginblad() {
+    Blad b;
+    b.ingang = zip_.begin("xl/worksheets/sheet" + std::to_string(bladen_.size() + 1) + ".xml");
+    b.blokbegin = uit_.lengte();
     // A stored block (not the last) of kopruimte bytes, filled in at the end.
     std::string blok(5 + kopruimte, ' ');
     blok[0] = 0;
@@ -84,18 +93,35 @@ Werkmap::Werkmap(Uitvoerbestand& uit) : uit_(uit), zip_(uit) {
     blok[3] = static_cast<char>(~kopruimte & 0xFF);
     blok[4] = static_cast<char>((~kopruimte >> 8) & 0xFF);
     uit_.schrijf(blok.data(), blok.size());
-    pakker_ = std::make_unique<Inpakker>(uit_, pakdraden());
+    pakker_->herstel({});
+    bladen_.push_back(b);
 }
 
-Werkmap::~Werkmap() = default;
+void Werkmap::eindigblad(const std::string& staart) {
+    pakker_->schrijf(staart.data(), staart.size());
+    pakker_->sluit();
+    bladen_.back().romp = pakker_->stand();
+}
 
 void Werkmap::schrijf(const char* data, std::size_t n) {
     if (gegeven_ == merk_.load(std::memory_order_acquire) && (!gemerkt_ || gemerkt_->plek != gegeven_)) {
         pakker_->leeg();
-        gemerkt_ = Merk{gegeven_, uit_.lengte(), pakker_->stand()};
+        gemerkt_ = Merk{gegeven_, uit_.lengte(), pakker_->stand(), bladen_.size(), zip_.aantal()};
     }
-    pakker_->schrijf(data, n);
     gegeven_ += n;
+    for (const char* e = data + n; data < e;) {
+        const char* nul = static_cast<const char*>(std::memchr(data, '\0', static_cast<std::size_t>(e - data)));
+        if (!nul) {
+            pakker_->schrijf(data, static_cast<std::size_t>(e - data));
+            break;
+        }
+        pakker_->schrijf(data, static_cast<std::size_t>(nul - data));
+        eindigblad(bladeinde(gebied(kolommen, bladrijen + 1)));
+        beginblad();
+        const std::string kop = werkbladkop();
+        pakker_->schrijf(kop.data(), kop.size());
+        data = nul + 1;
+    }
 }
 
 void Werkmap::terug(std::uint64_t plek) {
@@ -104,27 +130,33 @@ void Werkmap::terug(std::uint64_t plek) {
     pakker_->leeg();
     uit_.kortin(gemerkt_->bestand);
     pakker_->herstel(gemerkt_->stand);
+    bladen_.resize(gemerkt_->bladen);
+    zip_.terug(gemerkt_->ingangen);
     gegeven_ = plek;
 }
 
 void Werkmap::voltooi(std::uint64_t rijen, const std::vector<Bestand>& bestanden, const std::vector<Tabel>& tabellen) {
-    const std::string grootte = gebied(kolommen, rijen + 1);
-    const std::string einde = bladeinde(grootte);
-    pakker_->schrijf(einde.data(), einde.size());
-    pakker_->sluit();
-    const Inpakker::Stand romp = pakker_->stand();
+    const std::uint64_t laatste = rijen - (bladen_.size() - 1) * bladrijen;
+    eindigblad(bladeinde(gebied(kolommen, laatste + 1)));
+    pakker_.reset();
 
+    // Each sheet's start, now that the widths are known.
     static const std::size_t kopbreedte[kolommen] = {7, 5, 10, 10, 12, 23};
     std::vector<double> b;
     for (int k = 0; k < kolommen; ++k) b.push_back(breedtevan(breedtes.breedte(k), kopbreedte[k]));
-    std::string kop = bladbegin(grootte, b, true);
-    if (kop.size() + 11 > kopruimte) throw std::logic_error("Werkmap: het begin van het blad past niet");
-    kop.append(kopruimte - kop.size() - 11, ' ');
-    kop += "<sheetData>";
-    uit_.overschrijf(blokbegin_ + 5, kop.data(), kop.size());
-    const auto kopcrc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(kop.data()), static_cast<uInt>(kop.size())));
-    zip_.einde(crc32samen(kopcrc, romp.crc, romp.ongepakt), kopruimte + romp.ongepakt, 5 + kopruimte + romp.gepakt);
-    pakker_.reset();
+    for (std::size_t i = 0; i < bladen_.size(); ++i) {
+        const Blad& blad = bladen_[i];
+        std::string kop = bladbegin(gebied(kolommen, (i + 1 < bladen_.size() ? bladrijen : laatste) + 1), b, i == 0);
+        if (kop.size() + 11 > kopruimte) throw std::logic_error("Werkmap: het begin van het blad past niet");
+        kop.append(kopruimte - kop.size() - 11, ' ');
+        kop += "<sheetData>";
+        uit_.overschrijf(blad.blokbegin + 5, kop.data(), kop.size());
+        const auto kopcrc =
+            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(kop.data()), static_cast<uInt>(kop.size())));
+        zip_.einde(blad.ingang, crc32samen(kopcrc, blad.romp.crc, blad.romp.ongepakt), kopruimte + blad.romp.ongepakt,
+                   5 + kopruimte + blad.romp.gepakt);
+    }
+    const std::size_t n = bladen_.size();
 
     // The summary: small, made whole.
     std::string s;
@@ -166,25 +198,38 @@ void Werkmap::voltooi(std::uint64_t rijen, const std::vector<Bestand>& bestanden
     std::vector<double> sb;
     for (std::size_t k = 0; k < w.size(); ++k) sb.push_back(breedtevan(w[k], k == 2 && !tabellen.empty() ? 10 : 7));
     const std::string samenvatting = bladbegin(gebied(4, rij), sb, false) + s;
-    zip_.bestand("xl/worksheets/sheet2.xml", samenvatting);
+    zip_.bestand("xl/worksheets/sheet" + std::to_string(n + 1) + ".xml", samenvatting);
 
-    std::string werkboek(xmlkop);
-    werkboek += "<workbook xmlns=\"" + std::string(hoofd) + "\" xmlns:r=\"" + std::string(relaties) +
-                "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>"
-                "<sheet name=\"Verslag\" sheetId=\"1\" r:id=\"rId1\"/>"
-                "<sheet name=\"Samenvatting\" sheetId=\"2\" r:id=\"rId2\"/></sheets><definedNames>"
-                "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" hidden=\"1\">Verslag!$A$1:$F$" +
-                std::to_string(rijen + 1) + "</definedName></definedNames></workbook>";
-    zip_.bestand("xl/workbook.xml", werkboek);
+    // The sheets, their filters and their parts: "Verslag", "Verslag 2", ...
+    // and the summary last.
+    std::string bladenxml, filters, rels, soorten;
+    const std::string soort = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    for (std::size_t i = 0; i <= n; ++i) {
+        const std::string nr = std::to_string(i + 1);
+        const std::string naam = i == n ? "Samenvatting" : i == 0 ? "Verslag" : "Verslag " + nr;
+        bladenxml += "<sheet name=\"" + naam + "\" sheetId=\"" + nr + "\" r:id=\"rId" + nr + "\"/>";
+        if (i < n)
+            filters += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + std::to_string(i) +
+                       "\" hidden=\"1\">'" + naam + "'!$A$1:$F$" +
+                       std::to_string((i + 1 < n ? bladrijen : laatste) + 1) + "</definedName>";
+        rels += "<Relationship Id=\"rId" + nr + "\" Type=\"" + std::string(relaties) +
+                "/worksheet\" Target=\"worksheets/sheet" + nr + ".xml\"/>";
+        soorten += "<Override PartName=\"/xl/worksheets/sheet" + nr + ".xml\" ContentType=\"" + soort +
+                   "worksheet+xml\"/>";
+    }
+    zip_.bestand("xl/workbook.xml", std::string(xmlkop) + "<workbook xmlns=\"" + std::string(hoofd) +
+                                        "\" xmlns:r=\"" + std::string(relaties) +
+                                        "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>" +
+                                        bladenxml + "</sheets><definedNames>" + filters +
+                                        "</definedNames></workbook>");
     zip_.bestand("xl/_rels/workbook.xml.rels",
                  std::string(xmlkop) +
-                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                     "<Relationship Id=\"rId1\" Type=\"" + std::string(relaties) +
-                     "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                     "<Relationship Id=\"rId2\" Type=\"" + std::string(relaties) +
-                     "/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-                     "<Relationship Id=\"rId3\" Type=\"" + std::string(relaties) +
-                     "/styles\" Target=\"styles.xml\"/></Relationships>");
+                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels +
+                     "<Relationship Id=\"rId" + std::to_string(n + 2) + "\" Type=\"" + std::string(relaties) +
+                     "/styles\" Target=\"styles.xml\"/><Relationship Id=\"rId" + std::to_string(n + 3) +
+                     "\" Type=\"" + std::string(relaties) +
+                     "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
+    zip_.bestand("xl/sharedStrings.xml", teksten.xml());
     zip_.bestand("xl/styles.xml",
                  std::string(xmlkop) + "<styleSheet xmlns=\"" + std::string(hoofd) +
                      "\"><fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
@@ -202,16 +247,15 @@ void Werkmap::voltooi(std::uint64_t rijen, const std::vector<Bestand>& bestanden
                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                      "<Relationship Id=\"rId1\" Type=\"" + std::string(relaties) +
                      "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-    const std::string soort = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
     zip_.bestand("[Content_Types].xml",
                  std::string(xmlkop) +
                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
                      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + soort + "sheet.main+xml\"/>"
-                     "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + soort + "worksheet+xml\"/>"
-                     "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" + soort + "worksheet+xml\"/>"
-                     "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + soort + "styles+xml\"/></Types>");
+                     + soorten +
+                     "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + soort + "styles+xml\"/>"
+                     "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + soort + "sharedStrings+xml\"/></Types>");
     zip_.sluit();
 }
 

@@ -8,6 +8,11 @@
 // sheet (the columns' widths, the sheet's size) is known only at the end:
 // the sheet starts with a stored deflate block of fixed size that
 // voltooi() fills in then, padded with spaces.
+//
+// A sheet holds 1048576 rows, as spreadsheets do: past that the rows go on
+// in "Verslag 2" and so on, each with the header row. The rows say where a
+// sheet is full by a NUL byte before the row that starts the next one
+// (werkbladrijen.h); no row's text has one.
 #pragma once
 
 #include "inpakker.h"
@@ -22,6 +27,7 @@
 #include <vector>
 
 class Uitvoerbestand;
+
 
 class Werkmap {
 public:
@@ -52,11 +58,20 @@ public:
     void voltooi(std::uint64_t rijen, const std::vector<Bestand>& bestanden, const std::vector<Tabel>& tabellen);
 
     Kolombreedtes breedtes;
+    Gedeeldeteksten teksten;
 
 private:
+    struct Blad {
+        std::size_t ingang = 0;        // in the zip container
+        std::uint64_t blokbegin = 0;   // its stored block of the start
+        Inpakker::Stand romp;          // all after that block, once ended
+    };
+    void beginblad();
+    void eindigblad(const std::string& staart);
+
     Uitvoerbestand& uit_;
     Zipschrijver zip_;
-    std::uint64_t blokbegin_ = 0;  // the stored block of the sheet's start
+    std::vector<Blad> bladen_;  // the last one is being written
     std::unique_ptr<Inpakker> pakker_;
     std::uint64_t gegeven_ = 0;
     std::atomic<std::uint64_t> merk_{~std::uint64_t{0}};
@@ -64,6 +79,7 @@ private:
         std::uint64_t plek = 0;
         std::uint64_t bestand = 0;  // the file's length then
         Inpakker::Stand stand;
+        std::size_t bladen = 0, ingangen = 0;
     };
     std::optional<Merk> gemerkt_;
 };

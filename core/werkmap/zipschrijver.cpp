@@ -90,19 +90,19 @@ void Zipschrijver::bestand(std::string_view naam, std::string_view inhoud) {
     ingangen_.push_back(std::move(i));
 }
 
-void Zipschrijver::begin(std::string_view naam) {
+std::size_t Zipschrijver::begin(std::string_view naam) {
     Ingang i;
     i.naam = naam;
     i.kop = uit_.lengte();
     std::string kop;
     lokalekop(i, kop);
     uit_.schrijf(kop.data(), kop.size());
-    databegin_ = uit_.lengte();
     ingangen_.push_back(std::move(i));
+    return ingangen_.size() - 1;
 }
 
-void Zipschrijver::einde(std::uint32_t crc, std::uint64_t ongepakt, std::uint64_t gepakt) {
-    Ingang& i = ingangen_.back();
+void Zipschrijver::einde(std::size_t ingang, std::uint32_t crc, std::uint64_t ongepakt, std::uint64_t gepakt) {
+    Ingang& i = ingangen_.at(ingang);
     i.crc = crc;
     i.ongepakt = ongepakt;
     i.gepakt = gepakt;

@@ -20,16 +20,17 @@ public:
 
     // A small entry whole: compressed at once.
     void bestand(std::string_view naam, std::string_view inhoud);
-    // A streamed entry: begin() writes its local header; the caller then
-    // writes its raw deflate data to the file and calls einde() with what
-    // that made of it.
-    void begin(std::string_view naam);
-    void einde(std::uint32_t crc, std::uint64_t ongepakt, std::uint64_t gepakt);
+    // A streamed entry: begin() writes its local header and gives its
+    // number; the caller then writes its raw deflate data to the file and
+    // calls einde() with what that made of it, at any time before sluit().
+    std::size_t begin(std::string_view naam);
+    void einde(std::size_t ingang, std::uint32_t crc, std::uint64_t ongepakt, std::uint64_t gepakt);
+    // The entries from number `aantal` on are taken back (the caller cuts
+    // the file back to where the first of them began).
+    void terug(std::size_t aantal) { ingangen_.resize(aantal); }
+    std::size_t aantal() const { return ingangen_.size(); }
     // The central directory and the end records.
     void sluit();
-
-    // Where the entry begun last starts its data.
-    std::uint64_t databegin() const { return databegin_; }
 
 private:
     struct Ingang {
@@ -41,5 +42,4 @@ private:
 
     Uitvoerbestand& uit_;
     std::vector<Ingang> ingangen_;
-    std::uint64_t databegin_ = 0;
 };
