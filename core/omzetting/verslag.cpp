@@ -136,6 +136,10 @@ std::string_view zonderregeleinde(std::string_view regel) {
     return regel;
 }
 
+std::string geheugentekort(const std::string& naam) {
+    return "Het verslag " + naam + " kan niet worden geschreven: er is niet genoeg geheugen vrij.";
+}
+
 // A report whose name ends in ".xlsx", in any case, is a workbook.
 bool iswerkmap(const std::filesystem::path& pad) {
     std::string e = utf8vanpad(pad.extension());
@@ -197,7 +201,6 @@ char* Verslagrijen::schrijfrij(char* o, std::uint64_t regel, std::string_view te
                                                : std::string_view(";;;;");
     if (nummer > 0) markeer(nummer);
     tekst = zonderregeleinde(tekst);
-    if (blad_) return blad_->schrijfrij(o, regel, tekst, nummer);
     const bool afgekapt = tekst.size() > verslagtekens;
     if (afgekapt) tekst = tekst.substr(0, verslagtekens);
     std::memcpy(o, bestand_.data(), bestand_.size());
@@ -275,10 +278,14 @@ Verslag::Verslag(const std::filesystem::path& pad, const std::string& naam)
                std::filesystem::perms::group_read | std::filesystem::perms::others_read,
            naam) {
     if (iswerkmap(pad)) {
-        werkmap_ = std::make_unique<Werkmap>(uit_);
-        const std::string k = werkbladkop();
-        werkmap_->schrijf(k.data(), k.size());
-        lengte_ = k.size();
+        try {
+            werkmap_ = std::make_unique<Werkmap>(uit_);
+            const std::string k = werkbladkop();
+            werkmap_->schrijf(k.data(), k.size());
+            lengte_ = k.size();
+        } catch (const std::bad_alloc&) {
+            throw Bestandsfout(geheugentekort(naam_));
+        }
     } else {
         uit_.schrijf(kop.data(), kop.size());
         lengte_ = kop.size();
@@ -390,7 +397,7 @@ void Verslag::voltooi() {
             }
             werkmap_->voltooi(rijen, b, ongebruikt);
         } catch (const std::bad_alloc&) {
-            throw Bestandsfout("Het verslag " + naam_ + " kan niet worden geschreven: er is niet genoeg geheugen vrij.");
+            throw Bestandsfout(geheugentekort(naam_));
         }
     }
     uit_.voltooi();
@@ -412,7 +419,7 @@ std::string Verslag::fout() const {
     } catch (const Bestandsfout& f) {
         return f.what();
     } catch (...) {
-        return "Het verslag " + naam_ + " kan niet worden geschreven: er is niet genoeg geheugen vrij.";
+        return geheugentekort(naam_);
     }
 }
 
