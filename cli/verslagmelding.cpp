@@ -35,5 +35,7 @@ std::vector<std::string> verslagmeldingen(const Verslag& verslag, const std::str
         uit.push_back(aangehaald(t.naam) + ": " + aantalmet(n, "tabelregel", "tabelregels") + (n == 1 ? " is" : " zijn") +
                       " door geen enkele regel gebruikt: " + reeksen(t.ongebruikt));
     }
+    // Nothing converted, nothing to sum up.
+    if (uit.size() == 1) uit.clear();
     return uit;
 }

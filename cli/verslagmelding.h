@@ -16,7 +16,8 @@
 std::vector<Werkmap::Tabel> ongebruiktetabelregels(const Verslag& verslag, const Declaraties& store,
                                                    const std::filesystem::path& tabellen);
 
-// The messages, without "omzetten: " before them; `naam` is the report's
-// path as messages show it.
+// The messages, without "omzetten: " before them, the first naming the
+// report (`naam`, its path as messages show it); none when no input was
+// converted.
 std::vector<std::string> verslagmeldingen(const Verslag& verslag, const std::string& naam,
                                           const std::vector<Werkmap::Tabel>& ongebruikt);
