@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kopruimte = 2048;
 // No more threads for the compression than this: past it the disk and the
 // run itself set the pace.
-constexpr unsigned maxpakdraden = 16;
+constexpr unsigned maxpakdraden = 8;
 
 constexpr std::string_view xmlkop = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 constexpr std::string_view hoofd = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
