@@ -100,12 +100,14 @@ inline std::vector<long long> tabelregels(std::string_view bytes, std::size_t ca
 }
 
 // A field as the report is read: cut to 200 characters and "…" (0x85), in
-// quotes with quotes doubled where it holds ";", a quote, CR or LF.
+// quotes with quotes doubled where it holds ";", a quote, CR or LF, or
+// begins as a formula would ("=", "+", "-", "@", tab, CR: then "'" first).
 inline std::string veld(std::string_view tekst) {
     std::string t(tekst.substr(0, 200));
     if (tekst.size() > 200) t += "\x85";
-    if (t.find_first_of(";\"\r\n") == std::string::npos) return t;
-    std::string uit = "\"";
+    const bool formule = !t.empty() && std::string_view("=+-@\t\r").find(t.front()) != std::string_view::npos;
+    if (!formule && t.find_first_of(";\"\r\n") == std::string::npos) return t;
+    std::string uit = formule ? "\"'" : "\"";
     for (const char c : t) uit += c == '"' ? std::string("\"\"") : std::string(1, c);
     return uit + "\"";
 }
