@@ -352,8 +352,11 @@ void Verslag::geef(std::string& rijen) {
     }
     std::unique_lock<std::mutex> l(slot_);
     minder_.wait(l, [&] { return wachtend_ < maxwachtend; });
-    wachtend_ += rijen.size();
+    const std::size_t n = rijen.size();
+    // Counted once it is stored: a push_back that throws leaves no bytes
+    // waiting that the writer never takes off again.
     rij_.push_back(std::move(rijen));
+    wachtend_ += n;
     rijen = std::string();
     if (!vrij_.empty()) {
         rijen = std::move(vrij_.back());

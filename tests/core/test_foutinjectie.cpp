@@ -68,9 +68,16 @@ bool vervangengezien() {
     return ::stat(faalnavervangen, &st) == 0 && st.st_ino != oudeinode;
 }
 
+// While set, the next allocation of this thread fails (and the flag is cleared).
+thread_local bool faalhierna = false;
+
 }  // namespace
 
 void* operator new(std::size_t grootte) {
+    if (faalhierna) {
+        faalhierna = false;
+        throw std::bad_alloc();
+    }
     if (faalnatijdelijkin && tijdelijkbestandgezien()) {
         faalnatijdelijkin = nullptr;
         throw std::bad_alloc();
@@ -642,6 +649,31 @@ TEST_F(Fout, GeenGeheugenNaHetVervangen) {
     EXPECT_EQ(fout, "");
     EXPECT_EQ(totalen, 1u);
     EXPECT_EQ(leesbestand(uitvoer), "1000;Kasmiddelen\r\n");
+}
+
+// Out of memory while the report stores a buffer handed over: the buffer is
+// not counted as waiting, so later buffers are still taken and the report
+// is finished, rather than waiting for bytes the writer never had.
+TEST_F(Fout, GeenGeheugenBijHetDoorgevenVanRijen) {
+    Verslag verslag(map / "verslag.csv");
+    std::string rijen;
+    bool mislukt = false;
+    // The store grows now and then; the first handing over that needs it fails.
+    for (int i = 0; i < 200 && !mislukt; ++i) {
+        rijen.assign(Verslag::maxwachtend, 'x');
+        faalhierna = true;
+        try {
+            verslag.geef(rijen);
+        } catch (const std::bad_alloc&) {
+            mislukt = true;
+        }
+        faalhierna = false;
+    }
+    ASSERT_TRUE(mislukt);
+    std::string rest = "en verder\r\n";
+    verslag.geef(rest);
+    verslag.geef(rest = "nog een\r\n");
+    EXPECT_NO_THROW(verslag.voltooi());
 }
 
 // Every errno a file operation can meet has a Dutch reason; none reads as
