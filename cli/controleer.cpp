@@ -15,10 +15,12 @@
 namespace {
 
 // 1 when something was found or the table could not be checked.
-int controleereen(const std::filesystem::path& pad, std::size_t capaciteit, bool& uitvoerfout) {
+// `uitvoerfout` gets the errno of the first write to standard output that
+// failed, taken there: later calls change errno.
+int controleereen(const std::filesystem::path& pad, std::size_t capaciteit, int& uitvoerfout) {
     const std::string naam = getoond(pad);
     auto zeg = [&](const std::string& tekst) {
-        if (!schrijf(stdout, tekst + "\n")) uitvoerfout = true;
+        if (!schrijf(stdout, tekst + "\n") && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
     };
     try {
         const std::optional<std::string> bytes = leestabelbestand(pad);
@@ -51,12 +53,14 @@ int controleereen(const std::filesystem::path& pad, std::size_t capaciteit, bool
 }  // namespace
 
 int controleertabellen(const std::filesystem::path& map, bool bv, bool ez) {
-    bool uitvoerfout = false;
+    int uitvoerfout = 0;
     int status = 0;
     if (bv) status |= controleereen(map / tabelbestandbv, capaciteitbv, uitvoerfout);
     if (ez) status |= controleereen(map / tabelbestandez, capaciteitez, uitvoerfout);
-    if (std::fflush(stdout) != 0 || uitvoerfout) {
-        meld("kan niet naar standaarduitvoer schrijven: " + foutreden(errno ? errno : EIO));
+    errno = 0;
+    if (std::fflush(stdout) != 0 && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
+    if (uitvoerfout || std::ferror(stdout)) {
+        meld("kan niet naar standaarduitvoer schrijven: " + foutreden(uitvoerfout ? uitvoerfout : EIO));
         return 1;
     }
     return status;

@@ -223,6 +223,19 @@ TEST_F(Opdracht, VerslagBijEenVolleSchijf) {
     EXPECT_FALSE(tijdelijkbestandin(map.pad()));
 }
 
+// Standard output refuses the findings (more than its buffer holds), and
+// the other table is missing: the reason is that of the write that failed,
+// not of what came after it.
+TEST_F(Opdracht, ControleNaarEenVolleSchijf) {
+    if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "geen /dev/full";
+    std::string tabel;
+    for (int k = 0; k < 2000; ++k) tabel += "zonder puntkomma " + std::to_string(k) + "\r\n";
+    schrijfbestand(map / "convtabelbv.csv", tabel);
+    const auto u = voeruit(map.pad(), OMZETTEN, {"--controleer", "--tabellen", dir}, {}, "/dev/full").value();
+    EXPECT_EQ(u.status, 1);
+    EXPECT_EQ(u.fout, "omzetten: kan niet naar standaarduitvoer schrijven: de schijf is vol\n");
+}
+
 // Ctrl+C mid-run: the report's temporary file goes with the output's, and
 // no report appears.
 TEST_F(Opdracht, VerslagNaCtrlC) {
