@@ -179,6 +179,24 @@ TEST_F(Verslagrun, NaamVanDeInvoer) {
     EXPECT_EQ(binnen.naamvan("relatief.csv"), "relatief.csv");
 }
 
+// The input's name in the code page: well-formed UTF-8 as its characters,
+// anything else byte for byte, never a NUL from an overlong form.
+TEST(Verslagtekst, NaamInDeCodetabel) {
+    const std::vector<std::pair<std::string, std::string>> gevallen = {
+        {"a\xc0\x80" "b.csv", "a\xc0\x80" "b.csv"},   // overlong NUL
+        {"a\xe0\x80\xaf.csv", "a\xe0\x80\xaf.csv"},  // overlong "/"
+        {"a\xed\xa0\x80.csv", "a\xed\xa0\x80.csv"},  // a surrogate
+        {"caf\xc3\xa9 \xe2\x82\xac.csv", "caf\xe9 \x80.csv"},
+        {"\xe6\x97\xa5.csv", "?.csv"},
+    };
+    for (const auto& [naam, verwacht] : gevallen) {
+        const Verslagrijen rijen(naam, {}, {});
+        std::string rij;
+        rijen.rij(1, "x\r\n", 0, rij);
+        EXPECT_EQ(rij, verwacht + ";1;;;;x\r\n") << naam;
+    }
+}
+
 TEST(Verslagtekst, Samenvatting) {
     EXPECT_EQ(samenvatting({"a", 1, 1}), "1 regel: 1 omgezet, 0 ongewijzigd");
     EXPECT_EQ(samenvatting({"a", 0, 0}), "0 regels: 0 omgezet, 0 ongewijzigd");

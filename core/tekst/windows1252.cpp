@@ -1,5 +1,7 @@
 #include "windows1252.h"
 
+#include "tekens.h"
+
 #include <cstdint>
 
 namespace {
@@ -40,22 +42,19 @@ std::string utf8van1252(std::string_view tekst) {
 std::string windows1252vanutf8(std::string_view tekst) {
     std::string uit;
     for (std::size_t i = 0; i < tekst.size();) {
-        const auto b = static_cast<unsigned char>(tekst[i]);
-        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        std::uint32_t u = n == 1 ? b : n == 2 ? (b & 0x1Fu) : n == 3 ? (b & 0x0Fu) : (b & 0x07u);
-        if (n == 0 || i + n > tekst.size()) n = 0;
-        for (std::size_t j = 1; n && j < n; ++j) {
-            const auto v = static_cast<unsigned char>(tekst[i + j]);
-            if ((v & 0xC0) != 0x80) n = 0;
-            else u = u << 6 | (v & 0x3Fu);
-        }
-        if (n == 0) {
+        // Only well-formed UTF-8, as names are checked: an overlong form
+        // (C0 80 for a NUL) is a byte of the code page each, never a NUL.
+        const std::size_t n = static_cast<unsigned char>(tekst[i]) < 0x80 ? 1 : utf8reeks(tekst, i);
+        if (n <= 1) {
             uit += tekst[i++];
             continue;
         }
+        const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(tekst[i + k])); };
+        std::uint32_t u = b(0) & (0x7Fu >> n);
+        for (std::size_t j = 1; j < n; ++j) u = u << 6 | (b(j) & 0x3Fu);
         i += n;
         char teken = '?';
-        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+        if (u >= 0xA0 && u < 0x100) {
             teken = static_cast<char>(u);
         } else {
             for (unsigned k = 0; k < 32; ++k)
