@@ -11,6 +11,7 @@
 #include "programmamap.h"
 #include "stopverzoek.h"
 #include "verslag.h"
+#include "verslagdoel.h"
 #include "verslagmelding.h"
 #include "naamvergelijking.h"
 #include "systeem.h"
@@ -249,6 +250,7 @@ int main(int argc, char** argv) {
                 return gebruiksfout("het verslag " + aangehaald(v) + " zou de conversietabel " + aangehaald(tabel) +
                                     " overschrijven");
         }
+        if (const std::string fout = verslagdoelfout(v); !fout.empty()) return gebruiksfout(fout);
     }
 
     Onleesbaretabellen onleesbaar;
@@ -277,7 +279,8 @@ int main(int argc, char** argv) {
     std::string verslagfout;
     if (verslagnaam) {
         try {
-            verslag = std::make_unique<Verslag>(padvanutf8(*verslagnaam), absoluutpad(*verslagnaam));
+            verslag = std::make_unique<Verslag>(padvanutf8(*verslagnaam), absoluutpad(*verslagnaam),
+                                                verslagrechten(bestanden));
         } catch (const Bestandsfout& fout) {
             verslagfout = fout.what();
         } catch (const Onderbreking&) {
@@ -396,6 +399,14 @@ int main(int argc, char** argv) {
         if (over > 1) tekst += "; de volgende " + std::to_string(over) + " bestanden zijn niet omgezet";
         meld(tekst + ".");
         eindigdoor(signaal);
+    }
+    if (verslag && verslag->bestanden.empty()) {
+        // Nothing converted: an older report still tells of the older copies.
+        verslag.reset();
+        std::error_code ec;
+        meld("het verslag " + aangehaald(absoluutpad(*verslagnaam)) +
+             (fs::exists(padvanutf8(*verslagnaam), ec) ? " blijft zoals het was" : " is niet gemaakt") +
+             ": er is geen bestand omgezet.");
     }
     if (verslag) {
         verslag->ongebruikt = ongebruiktetabelregels(*verslag, declaraties, map);

@@ -26,6 +26,10 @@ public:
     // Messages name it `naam` (UTF-8), or else its path.
     Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten, std::string naam = {})
         : Uitvoerbestand(pad, invoerrechten, std::nullopt, Gezien(pad), std::move(naam)) {}
+    // The same, given `groep` as well where the user may (POSIX).
+    Uitvoerbestand(std::filesystem::path pad, std::filesystem::perms invoerrechten, std::optional<std::uint32_t> groep,
+                   std::string naam)
+        : Uitvoerbestand(pad, invoerrechten, groep, Gezien(pad), std::move(naam)) {}
     // The output of `invoer`, with what `pad` named when the caller looked at
     // it just before; messages name it `naam`, as Invoerbestand does.
     Uitvoerbestand(std::filesystem::path pad, const Invoerbestand& invoer, const Gezien& nu, std::string naam)

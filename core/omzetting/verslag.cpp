@@ -271,12 +271,8 @@ bool Verslagrijen::rijen(std::string_view regels, const std::vector<Regeltreffer
     return klaar;
 }
 
-Verslag::Verslag(const std::filesystem::path& pad, const std::string& naam)
-    : naam_(naam.empty() ? getoond(pad) : aangehaald(naam)),
-      uit_(pad,
-           std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-               std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-           naam) {
+Verslag::Verslag(const std::filesystem::path& pad, const std::string& naam, const Verslagrechten& rechten)
+    : naam_(naam.empty() ? getoond(pad) : aangehaald(naam)), uit_(pad, rechten.rechten, rechten.groep, naam) {
     if (iswerkmap(pad)) {
         try {
             werkmap_ = std::make_unique<Werkmap>(uit_);

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -84,6 +85,13 @@ private:
     std::unique_ptr<Werkbladrijen> blad_;
 };
 
+// The permission bits and the group a report gets (less the umask, and
+// never more than an older report it replaces), as Uitvoerbestand gives them.
+struct Verslagrechten {
+    std::filesystem::perms rechten = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    std::optional<std::uint32_t> groep;
+};
+
 // Where a run hands its rows, in order: the report, or memory (the fuzz targets).
 class Rijendoel {
 public:
@@ -109,7 +117,7 @@ public:
     // Opened at `pad` as given (a relative one from the working folder);
     // messages name it `naam`, its full path (UTF-8), from whose folder
     // naamvan() names the inputs. Throws Bestandsfout.
-    explicit Verslag(const std::filesystem::path& pad, const std::string& naam = {});
+    explicit Verslag(const std::filesystem::path& pad, const std::string& naam = {}, const Verslagrechten& rechten = {});
     ~Verslag() override;
     Verslag(const Verslag&) = delete;
     Verslag& operator=(const Verslag&) = delete;

@@ -7,6 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+#include <cstring>
+
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -180,6 +189,73 @@ TEST_F(Opdracht, VerslagVanEenReeks) {
     EXPECT_EQ(u.fout.find("\"" + pad("lang.csv") + "\": "), std::string::npos) << u.fout;
     EXPECT_NE(u.fout.find("omzetten: \"" + utf8(map / "convtabelbv.csv") +
                           "\": 1 tabelregel is door geen enkele regel gebruikt: 3\n"),
+              std::string::npos) << u.fout;
+    EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+}
+
+#ifndef _WIN32
+// Only a regular file or nothing is replaced by the report: a FIFO, a
+// socket, a folder or a link to one is a usage error naming it, left as it was.
+TEST_F(Opdracht, VerslagNooitOverIetsAndersDanEenBestand) {
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\n");
+    schrijfbestand(map / "convtabelez.csv", "");
+    schrijfbestand(map / "a.csv", "1000\r\n");
+    ASSERT_EQ(mkfifo((map / "fifo").c_str(), 0600), 0);
+    fs::create_directory(map / "map");
+    fs::create_symlink(map / "fifo", map / "naardefifo");
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un adres{};
+    adres.sun_family = AF_UNIX;
+    const std::string sok = (map / "sok").string();
+    ASSERT_LT(sok.size(), sizeof adres.sun_path);
+    std::memcpy(adres.sun_path, sok.c_str(), sok.size() + 1);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&adres), sizeof adres), 0);
+    for (const char* naam : {"fifo", "map", "naardefifo", "sok"}) {
+        const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", pad(naam), pad("a.csv")}).value();
+        EXPECT_EQ(u.status, 2) << naam << u.fout;
+        EXPECT_NE(u.fout.find("het verslag \"" + pad(naam) + "\" is een "), std::string::npos) << u.fout;
+        EXPECT_FALSE(fs::exists(map / "a OMGEZET.csv")) << naam;
+    }
+    close(s);
+    EXPECT_TRUE(fs::is_fifo(map / "fifo"));
+    EXPECT_TRUE(fs::is_socket(map / "sok"));
+    EXPECT_TRUE(fs::is_empty(map / "map"));
+}
+
+// The report holds the inputs' lines: no one may read it who may not read
+// every input, whatever the umask lets a new file have.
+TEST_F(Opdracht, VerslagNietRuimerDanDeInvoer) {
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\n");
+    schrijfbestand(map / "convtabelez.csv", "");
+    schrijfbestand(map / "a.csv", "1000;salaris\r\n");
+    schrijfbestand(map / "b.csv", "1000;naam\r\n");
+    const auto rechten = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    using P = fs::perms;
+    fs::permissions(map / "a.csv", P::owner_read | P::owner_write);
+    auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", pad("v.csv"), pad("a.csv")}).value();
+    EXPECT_EQ(u.status, 0) << u.fout;
+    EXPECT_EQ(rechten(map / "v.csv"), P::owner_read | P::owner_write);
+    // The least open of two: each only for its own readers.
+    fs::permissions(map / "a.csv", P::owner_read | P::owner_write | P::group_read);
+    fs::permissions(map / "b.csv", P::owner_read | P::owner_write | P::others_read);
+    fs::remove(map / "v.csv");
+    u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", pad("v.csv"), pad("a.csv"), pad("b.csv")}).value();
+    EXPECT_EQ(u.status, 0) << u.fout;
+    EXPECT_EQ(rechten(map / "v.csv"), P::owner_read | P::owner_write);
+}
+#endif
+
+// When no input was converted, an older report still tells of the older
+// copies: it stays, and that is said.
+TEST_F(Opdracht, OuderVerslagBlijftAlsNietsIsOmgezet) {
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\n");
+    schrijfbestand(map / "convtabelez.csv", "");
+    schrijfbestand(map / "verslag.csv", "ouder verslag\r\n");
+    const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", pad("verslag.csv"), pad("weg.csv")})
+                       .value();
+    EXPECT_EQ(u.status, 1);
+    EXPECT_EQ(leesbestand(map / "verslag.csv"), "ouder verslag\r\n");
+    EXPECT_NE(u.fout.find("het verslag \"" + pad("verslag.csv") + "\" blijft zoals het was: er is geen bestand omgezet."),
               std::string::npos) << u.fout;
     EXPECT_FALSE(tijdelijkbestandin(map.pad()));
 }
