@@ -31,8 +31,8 @@ bool formulebegin(std::string_view tekst) {
 // code page's "…"; in double quotes, a quote in it doubled, where it holds
 // what would end the field otherwise or begins as a formula (then with "'"
 // before it).
-void veld(std::string_view tekst, std::string& uit) {
-    const bool afgekapt = tekst.size() > verslagtekens;
+void veld(std::string_view tekst, std::string& uit, bool afkappen = true) {
+    const bool afgekapt = afkappen && tekst.size() > verslagtekens;
     if (afgekapt) tekst = tekst.substr(0, verslagtekens);
     const bool formule = formulebegin(tekst);
     if (!formule && tekst.find_first_of(";\"\r\n") == std::string_view::npos) {
@@ -159,7 +159,8 @@ Verslagrijen::Verslagrijen(std::string_view invoer, const std::vector<Ingang>& i
                                                 verslag->werkmap()->breedtes, verslag->werkmap()->teksten);
         return;
     }
-    veld(windows1252vanutf8(invoer), bestand_);
+    // Never cut: rows of two inputs must not come to name one file.
+    veld(windows1252vanutf8(invoer), bestand_, false);
     bestand_ += ';';
     begin_.reserve(ingangen.size() + 1);
     begin_.push_back(0);
@@ -286,7 +287,11 @@ Verslag::Verslag(const std::filesystem::path& pad, const std::string& naam, cons
         uit_.schrijf(kop.data(), kop.size());
         lengte_ = kop.size();
     }
-    map_ = (naam.empty() ? pad : padvanutf8(naam)).parent_path().lexically_normal();
+    // The folder as it is on the disk (it holds the temporary file by now),
+    // so that a link on the way does not make an input seem inside it.
+    std::error_code ec;
+    map_ = std::filesystem::weakly_canonical(std::filesystem::absolute(pad.parent_path().empty() ? "." : pad.parent_path(), ec), ec);
+    if (ec) map_ = (naam.empty() ? pad : padvanutf8(naam)).parent_path().lexically_normal();
     vrij_.reserve(bewaard);  // never grown on the writing thread
     try {
         [[maybe_unused]] const Signalenbuiten zonder{};
@@ -403,10 +408,14 @@ void Verslag::voltooi() {
 }
 
 std::string Verslag::naamvan(const std::string& invoer) const {
-    const std::filesystem::path pad = padvanutf8(invoer);
-    if (map_.empty() || !pad.is_absolute() || !map_.is_absolute()) return invoer;
-    const std::filesystem::path binnen = pad.lexically_normal().lexically_relative(map_);
-    if (binnen.empty() || *binnen.begin() == "..") return invoer;
+    // The file as it is on the disk: "sub/.." through a link named lexically
+    // would be another file.
+    std::error_code ec;
+    std::filesystem::path pad = std::filesystem::weakly_canonical(std::filesystem::absolute(padvanutf8(invoer), ec), ec);
+    if (ec) pad = padvanutf8(invoer);
+    if (map_.empty() || !pad.is_absolute() || !map_.is_absolute()) return utf8vanpad(pad);
+    const std::filesystem::path binnen = pad.lexically_relative(map_);
+    if (binnen.empty() || *binnen.begin() == "..") return utf8vanpad(pad);
     return utf8vanpad(binnen);
 }
 

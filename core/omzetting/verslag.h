@@ -142,9 +142,10 @@ public:
     // The Dutch message of the write that failed, or "".
     std::string fout() const;
 
-    // How the rows name an input (UTF-8): relative to the report's folder
-    // when it lies within it, as the report usually lies beside the
-    // mappings; otherwise as given.
+    // How the rows name an input (UTF-8): the file it is on the disk (links
+    // and ".." resolved), relative to the report's folder when it lies
+    // within it, as the report usually lies beside the mappings; otherwise
+    // in full. Never cut, unlike the texts of a row.
     std::string naamvan(const std::string& invoer) const;
 
     // What a run made of one input, told by the run when it has succeeded.

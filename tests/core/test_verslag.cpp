@@ -169,14 +169,35 @@ TEST_F(Verslagrun, ZonderIngangen) {
     EXPECT_TRUE(zetom(true, "", invoer) == *verwacht);
 }
 
-// Inputs within the report's folder by their relative name, others as given.
+// Inputs within the report's folder by their relative name, others in
+// full; each as the file it is on the disk, never cut.
 TEST_F(Verslagrun, NaamVanDeInvoer) {
-    std::filesystem::create_directory(map / "verslagen");
+    namespace fs = std::filesystem;
+    fs::create_directory(map / "verslagen");
     Verslag binnen(map / "verslag.csv"), buiten(map / "verslagen" / "verslag.csv");
+    const fs::path echt = fs::canonical(map.pad());
     const std::string sub = (map / "sub" / "a.csv").string();
-    EXPECT_EQ(binnen.naamvan(sub), (std::filesystem::path("sub") / "a.csv").string());
-    EXPECT_EQ(buiten.naamvan(sub), sub);
-    EXPECT_EQ(binnen.naamvan("relatief.csv"), "relatief.csv");
+    EXPECT_EQ(binnen.naamvan(sub), (fs::path("sub") / "a.csv").string());
+    EXPECT_EQ(buiten.naamvan(sub), (echt / "sub" / "a.csv").string());
+    EXPECT_EQ(binnen.naamvan("relatief.csv"), fs::weakly_canonical(fs::absolute("relatief.csv")).string());
+#ifndef _WIN32
+    // "link/.." is the folder the link leads to, not the report's.
+    fs::create_directory(map / "verslagen" / "diep");
+    fs::create_directory_symlink(map / "verslagen" / "diep", map / "link");
+    schrijfbestand(map / "verslagen" / "in.csv", "x\r\n");
+    schrijfbestand(map / "in.csv", "y\r\n");
+    EXPECT_EQ(binnen.naamvan((map / "link" / ".." / "in.csv").string()), (fs::path("verslagen") / "in.csv").string());
+    EXPECT_EQ(binnen.naamvan((map / "in.csv").string()), "in.csv");
+#endif
+    // Two long names that differ only at the end stay two names in the rows.
+    const std::string lang(230, 'n');
+    const std::string a = binnen.naamvan((map / (lang + "a.csv")).string());
+    const std::string b = binnen.naamvan((map / (lang + "b.csv")).string());
+    std::string rija, rijb;
+    Verslagrijen(a, {}, {}).rij(1, "x\r\n", 0, rija);
+    Verslagrijen(b, {}, {}).rij(1, "x\r\n", 0, rijb);
+    EXPECT_EQ(rija, lang + "a.csv;1;;;;x\r\n");
+    EXPECT_EQ(rijb, lang + "b.csv;1;;;;x\r\n");
 }
 
 // The input's name in the code page: well-formed UTF-8 as its characters,
