@@ -138,6 +138,7 @@ TEST(Geheugengrens, ElkeGrensOmgezetOfNetjesGeweigerd) {
     for (const bool metverslag : {false, true}) {
         for (rlim_t grens = 10 * mib; grens <= 80 * mib; grens += 5 * mib) {
             schrijfbestand(uit, ouder);
+            std::filesystem::remove(map / "verslag.csv");
             Kindopties opties;
             opties.maxgeheugen = grens;
             std::vector<std::string> args{"--tabellen", (map / "tabellen").string(), in.string()};
@@ -151,9 +152,13 @@ TEST(Geheugengrens, ElkeGrensOmgezetOfNetjesGeweigerd) {
                 EXPECT_EQ(leesbestand(uit), verwacht);
             } else {
                 EXPECT_EQ(u->status, 1);
+                // Nothing converted: no report either.
                 EXPECT_EQ(u->fout, "omzetten: het bestand \"" + in.string() +
                                        "\" kan niet worden omgezet: er is niet genoeg geheugen vrij. Er is niets "
-                                       "geschreven.\n");
+                                       "geschreven.\n" +
+                                       (metverslag ? "omzetten: het verslag \"" + (map / "verslag.csv").string() +
+                                                         "\" is niet gemaakt: er is geen bestand omgezet.\n"
+                                                   : ""));
                 EXPECT_EQ(leesbestand(uit), ouder);
             }
         }
