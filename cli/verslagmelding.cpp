@@ -3,6 +3,7 @@
 #include "bestanden.h"
 #include "laadtabellen.h"
 
+#include <cstdint>
 #include <set>
 
 std::vector<Werkmap::Tabel> ongebruiktetabelregels(const Verslag& verslag, const Declaraties& store,
@@ -13,15 +14,15 @@ std::vector<Werkmap::Tabel> ongebruiktetabelregels(const Verslag& verslag, const
         if (gebruikt.empty()) continue;
         const std::size_t offset = tabel == 0 ? offsetbv : offsetez;
         // A table line is used when one of its entries is.
-        std::set<int> regels, gebruiktregels;
+        std::set<std::int64_t> regels, gebruiktregels;
         for (std::size_t k = 1; k <= gebruikt.size(); ++k) {
-            const int regel = store.tabelregels.at(offset + k);
+            const std::int64_t regel = store.tabelregels.at(offset + k);
             (gebruikt[k - 1] ? gebruiktregels : regels).insert(regel);
         }
-        for (const int r : gebruiktregels) regels.erase(r);
+        for (const std::int64_t r : gebruiktregels) regels.erase(r);
         if (regels.empty()) continue;
         uit.push_back({utf8vanpad(tabellen / (tabel == 0 ? tabelbestandbv : tabelbestandez)),
-                       std::vector<int>(regels.begin(), regels.end())});
+                       std::vector<std::int64_t>(regels.begin(), regels.end())});
     }
     return uit;
 }

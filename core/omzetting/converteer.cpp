@@ -117,7 +117,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
         if (verslag && !verslag->fout().empty()) verslag = nullptr;
         std::unique_ptr<Verslagrijen> rijen;
         if (verslag) {
-            std::vector<int> tabelregels;
+            std::vector<std::int64_t> tabelregels;
             for (std::size_t k = 1; k <= zoeker->ingangen().size(); ++k)
                 tabelregels.push_back(store.tabelregels.at(static_cast<std::size_t>(offset) + k));
             rijen = std::make_unique<Verslagrijen>(verslag->naamvan(invoernaam), zoeker->ingangen(), std::move(tabelregels),

@@ -150,7 +150,7 @@ bool iswerkmap(const std::filesystem::path& pad) {
 }  // namespace
 
 Verslagrijen::Verslagrijen(std::string_view invoer, const std::vector<Ingang>& ingangen,
-                           std::vector<int> tabelregels, const Verslag* verslag)
+                           std::vector<std::int64_t> tabelregels, const Verslag* verslag)
     : gebruikt_(std::make_unique<std::atomic<bool>[]>(ingangen.size())) {
     if (verslag && verslag->werkmap()) {
         std::uint64_t eerder = 0;

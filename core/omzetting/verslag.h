@@ -44,7 +44,7 @@ public:
     // uses, `tabelregels[k - 1]` the line of its table file entry k comes
     // from (0: not known).
     // With `verslag` a workbook, the rows are those of its sheet.
-    Verslagrijen(std::string_view invoer, const std::vector<Ingang>& ingangen, std::vector<int> tabelregels,
+    Verslagrijen(std::string_view invoer, const std::vector<Ingang>& ingangen, std::vector<std::int64_t> tabelregels,
                  const Verslag* verslag = nullptr);
 
     // Where rijen() is within a stretch: the next line's offset, the next

@@ -66,7 +66,7 @@ struct Declaraties {
 
     // Per slot, the line of its table file the entry comes from (0: none,
     // or set by other means than the loading), for a report to name.
-    std::array<std::int32_t, aantalslots> tabelregels{};
+    std::array<std::int64_t, aantalslots> tabelregels{};
 
     // The table lines the slots point into; kept, unmoved, for the store's life.
     std::forward_list<std::string> teksten;

@@ -37,7 +37,7 @@ std::string werkbladkop() {
 }
 
 Werkbladrijen::Werkbladrijen(std::string_view bestand, const std::vector<Ingang>& ingangen,
-                             const std::vector<int>& tabelregels, std::size_t tekens, std::uint64_t eerder,
+                             const std::vector<std::int64_t>& tabelregels, std::size_t tekens, std::uint64_t eerder,
                              Kolombreedtes& breedtes, Gedeeldeteksten& teksten)
     : tekens_(tekens), eerder_(eerder), breedtes_(breedtes) {
     bestand_ = "<row>";
@@ -47,7 +47,7 @@ Werkbladrijen::Werkbladrijen(std::string_view bestand, const std::vector<Ingang>
     begin_.push_back(0);
     for (std::size_t k = 0; k < ingangen.size(); ++k) {
         std::string& i = ingangen_;
-        const int tabelregel = k < tabelregels.size() ? tabelregels[k] : 0;
+        const std::int64_t tabelregel = k < tabelregels.size() ? tabelregels[k] : 0;
         if (tabelregel > 0) {
             getalcel(static_cast<std::uint64_t>(tabelregel), i);
         } else {

@@ -45,7 +45,7 @@ public:
     // `bestand` as the rows name the input (UTF-8); the texts are cut to
     // `tekens` characters, followed by "…". The report holds `eerder` rows
     // of the inputs before; a row that starts a new sheet gets a NUL before it.
-    Werkbladrijen(std::string_view bestand, const std::vector<Ingang>& ingangen, const std::vector<int>& tabelregels,
+    Werkbladrijen(std::string_view bestand, const std::vector<Ingang>& ingangen, const std::vector<std::int64_t>& tabelregels,
                   std::size_t tekens, std::uint64_t eerder, Kolombreedtes& breedtes, Gedeeldeteksten& teksten);
 
     // The bytes a row of a line of `n` bytes may take.

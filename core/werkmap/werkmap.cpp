@@ -259,7 +259,7 @@ void Werkmap::voltooi(std::uint64_t rijen, const std::vector<Bestand>& bestanden
     zip_.sluit();
 }
 
-std::string reeksen(const std::vector<int>& nummers) {
+std::string reeksen(const std::vector<std::int64_t>& nummers) {
     std::string uit;
     for (std::size_t i = 0; i < nummers.size();) {
         std::size_t j = i;

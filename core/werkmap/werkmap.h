@@ -51,7 +51,7 @@ public:
     };
     struct Tabel {
         std::string naam;  // UTF-8
-        std::vector<int> ongebruikt;  // table lines, ascending
+        std::vector<std::int64_t> ongebruikt;  // table lines, ascending
     };
     // Ends the sheet of `rijen` rows after the header and writes the rest.
     // Throws Bestandsfout.
@@ -85,4 +85,4 @@ private:
 };
 
 // "1–17, 19, 23–1205": ascending numbers as ranges (UTF-8, an en dash).
-std::string reeksen(const std::vector<int>& nummers);
+std::string reeksen(const std::vector<std::int64_t>& nummers);
