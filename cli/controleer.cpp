@@ -23,8 +23,8 @@ int controleereen(const std::filesystem::path& pad, std::size_t capaciteit, int&
         if (!schrijf(stdout, tekst + "\n") && !uitvoerfout) uitvoerfout = errno ? errno : EIO;
     };
     try {
-        const std::optional<std::string> bytes = leestabelbestand(pad);
-        if (!bytes) {
+        auto f = opentabelvoorcontrole(pad);
+        if (!f) {
             std::error_code ec;
             const std::filesystem::path map = pad.parent_path();
             if (!map.empty() && !std::filesystem::is_directory(map, ec))
@@ -36,10 +36,16 @@ int controleereen(const std::filesystem::path& pad, std::size_t capaciteit, int&
                            "ongewijzigd.");
             return 1;
         }
-        const Tabelonderzoek t = onderzoektabel(*bytes, capaciteit);
-        for (const Bevinding& b : t.bevindingen) zeg(naam + ", regel " + std::to_string(b.regel) + ": " + b.tekst);
-        const std::size_t n = t.bevindingen.size();
-        zeg(naam + ": " + std::to_string(t.ingangen) + (t.ingangen == 1 ? " ingang, " : " ingangen, ") +
+        // Each finding printed as it comes: a table of millions of lines
+        // gives millions of them.
+        std::size_t n = 0;
+        const std::size_t ingangen =
+            // The source closes the file it is given.
+            onderzoektabel(bestandsbron(pad, [g = f.release()] { return g; }), capaciteit, [&](const Bevinding& b) {
+                zeg(naam + ", regel " + std::to_string(b.regel) + ": " + b.tekst);
+                ++n;
+            });
+        zeg(naam + ": " + std::to_string(ingangen) + (ingangen == 1 ? " ingang, " : " ingangen, ") +
             (n == 0 ? "geen bevindingen." : std::to_string(n) + (n == 1 ? " bevinding." : " bevindingen.")));
         return n == 0 ? 0 : 1;
     } catch (const Bestandsfout& fout) {

@@ -1,16 +1,12 @@
 #include "laadtabellen.h"
 
 #include "bestanden.h"
-#include "nieuwetekst.h"
-#include "regelhulp.h"
 #include "tabelbestanden.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <algorithm>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,84 +14,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An entry as ranges of the table's held bytes.
+// An entry as ranges of one of the table's held lines.
 struct Bereik {
-    std::size_t oud, oudlengte;  // the line's start, the length before the ";"
+    std::size_t lijn;            // which of them
+    std::size_t oudlengte;       // the length before the ";"
     std::size_t nieuw, nieuwlengte;
-    std::int32_t regel;          // the line's number in the file
+    std::int64_t regel;          // the line's number in the file
 };
 
 struct Tabel {
-    std::string tekst;            // the lines that hold an entry, one after another
+    std::vector<std::string> regels;  // the lines that hold an entry, each once
     std::vector<Bereik> ingangen;
     long long weggelaten = 0;  // entries beyond the table's room
 };
 
-// Every ";" of the completed line tekst[begin ..] (line feed included) makes
-// one entry. A line that gives none is dropped again.
-void verwerkregel(Tabel& tabel, std::size_t begin, std::size_t capaciteit, std::int32_t nummer) {
-    const std::string_view regel = std::string_view(tabel.tekst).substr(begin);
-    bool gehouden = false;
-    for (std::size_t q = regel.find(';'); q != std::string::npos; q = regel.find(';', q + 1)) {
-        if (tabel.ingangen.size() >= capaciteit) {
-            ++tabel.weggelaten;
-            continue;
-        }
-        tabel.ingangen.push_back({begin, q, begin + q + 1, nieuwetekst(regel, q).size(), nummer});
-        gehouden = true;
-    }
-    if (!gehouden) tabel.tekst.resize(begin);
-}
-
-// The one rule of lines and entries, on the bytes as `bron` hands them over.
+// The one rule of lines and entries (tabellezer.h), on the bytes as `bron`
+// hands them over.
 Tabel leestabel(const Tabelbron& bron, std::size_t capaciteit) {
     Tabel tabel;
-    std::size_t regelbegin = 0;  // the current line's start in tabel.tekst
-    bool vol = false;            // no room left: the rest is only counted
-    long long teveel = 0;        // entries of the current line once there is no room
-    std::int32_t regels = 0;     // lines ended so far
-    for (;;) {
-        const std::string_view blok = bron();
-        if (blok.empty()) break;
-        for (const std::string_view r : Regels(blok)) {
-            const bool lf = r.back() == '\n';
-            if (vol) {
-                // Counted for the warning; the bytes are not kept.
-                teveel += std::count(r.begin(), r.end(), ';');
-                if (lf) tabel.weggelaten += std::exchange(teveel, 0);
-            } else {
-                tabel.tekst.append(r);
-                if (lf) {
-                    verwerkregel(tabel, regelbegin, capaciteit, ++regels);
-                    regelbegin = tabel.tekst.size();
-                    vol = tabel.ingangen.size() >= capaciteit;
-                }
-            }
+    Tabellezer lezer(bron, capaciteit);
+    while (lezer.volgende()) {
+        if (lezer.ingangen() == 0) continue;
+        const std::size_t lijn = tabel.regels.size();
+        for (std::size_t k = 0; k < lezer.ingangen(); ++k) {
+            const Tabelingang i = lezer.ingang(k);
+            tabel.ingangen.push_back({lijn, i.oud.size(), i.oud.size() + 1, i.nieuw.size(), i.regel});
         }
+        tabel.regels.push_back(lezer.neemregel());
     }
-    // Bytes after the last line feed form no line.
-    tabel.tekst.resize(regelbegin);
+    tabel.weggelaten = lezer.teveel();
     return tabel;
-}
-
-// A table file's bytes: opened (and created when missing) at the first
-// read, closed at the end, so one table file is open at a time.
-Tabelbron bestandsbron(const fs::path& pad) {
-    return [pad, f = std::shared_ptr<std::FILE>(), blok = std::vector<char>()]() mutable -> std::string_view {
-        if (!f) {
-            f.reset(opentabelbestand(pad), &std::fclose);
-            blok.resize(1 << 16);
-        }
-        errno = 0;
-        const std::size_t n = std::fread(blok.data(), 1, blok.size(), f.get());
-        if (std::ferror(f.get())) {
-            const int fout = errno ? errno : EIO;
-            f.reset();
-            throw Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(fout)));
-        }
-        if (n == 0) f.reset();
-        return {blok.data(), n};
-    };
 }
 
 // One table into the store, `naam` as the warnings show it.
@@ -103,10 +51,11 @@ void laadeen(const Tabelbron& bron, const std::string& naam, int16_t offset, int
              int16_t& aantal, Declaraties& store, std::vector<std::string>& waarschuwingen,
              std::string& onleesbaar) {
     Tabel tabel;
-    std::string_view tekst;
+    std::vector<std::string_view> teksten;
     try {
         tabel = leestabel(bron, static_cast<std::size_t>(capaciteit));
-        tekst = store.houd(std::move(tabel.tekst));
+        teksten.reserve(tabel.regels.size());
+        for (std::string& regel : tabel.regels) teksten.push_back(store.houd(std::move(regel)));
     } catch (const Bestandsfout& fout) {
         onleesbaar = fout.what();
         waarschuwingen.push_back(onleesbaar + " De tabel blijft leeg.");
@@ -121,7 +70,8 @@ void laadeen(const Tabelbron& bron, const std::string& naam, int16_t offset, int
     int16_t k = 0;
     for (const Bereik& b : tabel.ingangen) {
         ++k;
-        store.oud.zet(static_cast<std::size_t>(offset + k), tekst.substr(b.oud, b.oudlengte));
+        const std::string_view tekst = teksten[b.lijn];
+        store.oud.zet(static_cast<std::size_t>(offset + k), tekst.substr(0, b.oudlengte));
         store.nieuw.zet(static_cast<std::size_t>(offset + k), tekst.substr(b.nieuw, b.nieuwlengte));
         store.tabelregels[static_cast<std::size_t>(offset + k)] = b.regel;
     }
@@ -149,5 +99,7 @@ std::vector<std::string> laadtabellen(const Tabelbron& bv, const std::string& na
 
 std::vector<std::string> laadtabellen(const fs::path& map, Declaraties& store, Onleesbaretabellen* onleesbaar) {
     const fs::path bv = map / tabelbestandbv, ez = map / tabelbestandez;
-    return laadtabellen(bestandsbron(bv), getoond(bv), bestandsbron(ez), getoond(ez), store, onleesbaar);
+    // Opened (and created when missing) at the first read: one table file open at a time.
+    return laadtabellen(bestandsbron(bv, [bv] { return opentabelbestand(bv); }), getoond(bv),
+                        bestandsbron(ez, [ez] { return opentabelbestand(ez); }), getoond(ez), store, onleesbaar);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "declaraties.h"
+#include "tabellezer.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,11 +28,6 @@ struct Onleesbaretabellen {
 // read is left empty, and told in `onleesbaar` as well when given.
 std::vector<std::string> laadtabellen(const std::filesystem::path& map, Declaraties& store = declaraties,
                                       Onleesbaretabellen* onleesbaar = nullptr);
-
-// Where a table's bytes come from: the next of them at each call, in order,
-// valid until the next call, empty only at the end; throws Bestandsfout when
-// they cannot be read. A table file, or bytes in memory (the fuzz targets).
-using Tabelbron = std::function<std::string_view()>;
 
 // The same from two sources, named `naambv` and `naamez` in the warnings:
 // the files above go through here, so the rule of lines and entries is one.

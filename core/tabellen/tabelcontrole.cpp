@@ -4,11 +4,14 @@
 #include "bestanden.h"
 #include "nieuwetekst.h"
 #include "regelhulp.h"
+#include "tabellezer.h"
 #include "windows1252.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -44,23 +47,25 @@ std::string toon(std::string_view tekst) {
     return uit + "\"";
 }
 
-struct Tabelingang {
+struct Onderzochteingang {
     std::string_view oud, nieuw;
     std::int64_t regel;
     bool metcr;  // a CR in the old text
 };
 
-std::string ingangtekst(const Tabelingang& i) { return toon(i.oud) + " \u2192 " + toon(i.nieuw); }
-std::string bij(std::size_t k, const Tabelingang& i) {
+std::string ingangtekst(const Onderzochteingang& i) { return toon(i.oud) + " \u2192 " + toon(i.nieuw); }
+std::string bij(std::size_t k, const Onderzochteingang& i) {
     return "ingang " + std::to_string(k) + " (regel " + std::to_string(i.regel) + ")";
 }
 
-// Entries that can never be chosen, and old texts given twice.
-void geblokkeerd(const std::vector<Tabelingang>& t, std::vector<Bevinding>& uit) {
+// Entries that can never be chosen, and old texts given twice, of the
+// entries after the first `vanaf`: what blocks an entry is always an
+// earlier one, so the entries read so far tell it.
+void geblokkeerd(const std::vector<Onderzochteingang>& t, std::size_t vanaf, std::vector<Bevinding>& uit) {
     const std::size_t n = t.size();
     std::vector<Ingang> lijst;
     lijst.reserve(n);
-    for (const Tabelingang& i : t) lijst.push_back({i.oud, i.nieuw});
+    for (const Onderzochteingang& i : t) lijst.push_back({i.oud, i.nieuw});
     const Automaat automaat(lijst);
     // Per entry: the state its old text leads to from the start (the trie
     // node of that very text, so equal texts share it), and the lowest entry
@@ -91,7 +96,13 @@ void geblokkeerd(const std::vector<Tabelingang>& t, std::vector<Bevinding>& uit)
     std::unordered_map<std::uint32_t, std::size_t> eerste;  // state -> first entry, 1-based
     std::size_t eersteleeg = 0;
     for (std::size_t j = 1; j <= n; ++j) {
-        const Tabelingang& i = t[j - 1];
+        const Onderzochteingang& i = t[j - 1];
+        if (j <= vanaf) {
+            // Told before; only what later entries are measured against.
+            if (i.oud.empty() && !eersteleeg) eersteleeg = j;
+            if (!i.oud.empty()) eerste.emplace(staat[j - 1], j);
+            continue;
+        }
         const std::string wie = "ingang " + std::to_string(j) + " " + ingangtekst(i);
         if (i.oud.empty()) {
             if (eersteleeg)
@@ -114,7 +125,7 @@ void geblokkeerd(const std::vector<Tabelingang>& t, std::vector<Bevinding>& uit)
                                : 0;
         if (eersteleeg && (voor == 0 || eersteleeg < voor)) voor = eersteleeg;
         if (!voor) continue;
-        const Tabelingang& b = t[voor - 1];
+        const Onderzochteingang& b = t[voor - 1];
         uit.push_back({i.regel, wie + " wordt nooit gekozen: " +
                                     (b.oud.empty() ? "de lege oude tekst van " + bij(voor, b) + " gaat altijd voor."
                                                    : "de oude tekst " + toon(b.oud) + " van " + bij(voor, b) +
@@ -122,117 +133,155 @@ void geblokkeerd(const std::vector<Tabelingang>& t, std::vector<Bevinding>& uit)
     }
 }
 
-}  // namespace
+// The check of one table, line by line. A finding is given on as soon as
+// nothing can come before it any more: at once, but while entries wait
+// whose blocking is not yet worked out, the findings of their lines and
+// after are held, until the capacity is reached or enough are held to
+// make working it out again worth its cost.
+class Onderzoek {
+public:
+    Onderzoek(std::size_t capaciteit, const std::function<void(const Bevinding&)>& meld)
+        : capaciteit_(capaciteit), meld_(meld) {}
 
-Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
-    Tabelonderzoek uit;
-    std::vector<Bevinding>& b = uit.bevindingen;
-    std::vector<Tabelingang> t;
-    std::int64_t regelnummer = 0;
-    std::int64_t eersteteveel = 0;
-    long long teveel = 0;
-    std::vector<std::size_t> puntkommas;
-    std::size_t begin = 0;
-    while (begin < bytes.size()) {
-        const void* lf = std::memchr(bytes.data() + begin, '\n', bytes.size() - begin);
-        if (!lf) break;
-        const std::size_t einde = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
-        const std::string_view regel = bytes.substr(begin, einde - begin);
-        begin = einde;
-        ++regelnummer;
-        const std::size_t c = regel.size();
-        puntkommas.clear();
-        for (const char* p = regel.data(); (p = static_cast<const char*>(std::memchr(p, ';', c - static_cast<std::size_t>(p - regel.data()))));
-             ++p)
-            puntkommas.push_back(static_cast<std::size_t>(p - regel.data()));
-        if (puntkommas.empty()) {
-            const bool leeg = c == 1 || (c == 2 && regel[0] == '\r');
-            if (!leeg)
-                b.push_back({regelnummer, "geen \";\" in deze regel, dus geen ingang: " +
-                                              toon(regel.substr(0, c - (c >= 2 && regel[c - 2] == '\r' ? 2 : 1))) +
-                                              " wordt overgeslagen."});
-            continue;
-        }
-        const std::size_t eerste = t.size();
-        // The old texts of a line are prefixes of one another: its first CR
-        // tells for each whether it holds one.
-        const std::size_t cr = regel.find('\r');
-        for (const std::size_t q : puntkommas) {
-            if (t.size() >= capaciteit) {
-                if (!eersteteveel) eersteteveel = regelnummer;
-                ++teveel;
-                continue;
-            }
-            t.push_back({regel.substr(0, q), nieuwetekst(regel, q), regelnummer, cr < q});
-        }
-        if (c < 2 || regel[c - 2] != '\r') {
-            // Shown with the last entry's new text, or the first's when the
-            // last is empty; a lone ";" just before the LF loses nothing.
-            std::string_view bedoeld = regel.substr(puntkommas.back() + 1, c - puntkommas.back() - 2);
-            if (bedoeld.empty()) bedoeld = regel.substr(puntkommas.front() + 1, c - puntkommas.front() - 2);
-            if (!bedoeld.empty())
-                b.push_back({regelnummer, "eindigt op een LF zonder CR ervoor: het laatste teken valt weg, de nieuwe "
-                                          "tekst " + toon(bedoeld) + " wordt " +
-                                              toon(bedoeld.substr(0, bedoeld.size() - 1)) + "."});
-        }
-        if (puntkommas.size() > 1) {
-            std::string lijst;
-            for (std::size_t k = eerste; k < t.size() && k < eerste + getoondeingangen; ++k)
-                lijst += (k == eerste ? "" : ", ") + ingangtekst(t[k]);
-            if (t.size() - eerste > getoondeingangen) lijst += ", \u2026";
-            b.push_back({regelnummer, std::to_string(puntkommas.size()) +
-                                          " keer \";\" in deze regel: elke \";\" maakt een ingang" +
-                                          (lijst.empty() ? "" : ": " + lijst) + "."});
-        }
-    }
-    if (begin < bytes.size())
-        b.push_back({regelnummer + 1, std::to_string(bytes.size() - begin) +
-                                          (bytes.size() - begin == 1 ? " teken" : " tekens") +
-                                          " na de laatste LF worden overgeslagen (er volgt geen LF meer): " +
-                                          toon(bytes.substr(begin)) + "."});
-    if (teveel)
-        b.push_back({eersteteveel, "vanaf hier " + std::to_string(teveel) +
-                                       (teveel == 1 ? " ingang" : " ingangen") + " voorbij de " + std::to_string(capaciteit) +
-                                       " waarvoor plaats is: " + (teveel == 1 ? "die wordt" : "die worden") +
-                                       " weggelaten."});
-    for (std::size_t k = 0; k < t.size(); ++k) {
-        const std::string_view oud = t[k].oud;
+    void regel(Tabellezer& lezer);
+    // After the last line: what waits, then past the capacity, then the tail.
+    void einde(const Tabellezer& lezer);
+    std::size_t ingangen() const { return t_.size(); }
+
+private:
+    void geef(Bevinding b);
+    // Works out the entries not yet looked at, and gives on all that waits.
+    void werkuit();
+
+    std::size_t capaciteit_;
+    const std::function<void(const Bevinding&)>& meld_;
+    std::vector<Onderzochteingang> t_;
+    std::deque<std::string> regels_;  // the lines that give an entry, views into them in t_
+    std::size_t vastgehouden_ = 0;    // their bytes
+    std::size_t uitgewerkt_ = 0;      // entries worked out and told
+    std::vector<Bevinding> wachtend_;
+};
+
+void Onderzoek::geef(Bevinding b) {
+    if (uitgewerkt_ == t_.size() && wachtend_.empty()) meld_(b);
+    else wachtend_.push_back(std::move(b));
+}
+
+void Onderzoek::werkuit() {
+    std::vector<Bevinding>& b = wachtend_;
+    for (std::size_t k = uitgewerkt_; k < t_.size(); ++k) {
+        const std::string_view oud = t_[k].oud;
         const std::string wie = "ingang " + std::to_string(k + 1) + ": de oude tekst " + toon(oud);
         const bool voor = !oud.empty() && oud.front() == ' ';
         const bool achter = !oud.empty() && oud.back() == ' ';
         if (voor || achter)
-            b.push_back({t[k].regel, wie + (voor && achter ? " begint en eindigt met een spatie"
-                                            : voor         ? " begint met een spatie"
-                                                           : " eindigt op een spatie") +
-                                         "; die moet dan ook in de regel staan."});
-        if (t[k].metcr)
-            b.push_back({t[k].regel, wie + " bevat een CR; die moet dan ook in de regel staan."});
+            b.push_back({t_[k].regel, wie + (voor && achter ? " begint en eindigt met een spatie"
+                                             : voor         ? " begint met een spatie"
+                                                            : " eindigt op een spatie") +
+                                          "; die moet dan ook in de regel staan."});
+        if (t_[k].metcr)
+            b.push_back({t_[k].regel, wie + " bevat een CR; die moet dan ook in de regel staan."});
     }
-    geblokkeerd(t, b);
+    if (uitgewerkt_ < t_.size()) geblokkeerd(t_, uitgewerkt_, b);
+    uitgewerkt_ = t_.size();
     std::stable_sort(b.begin(), b.end(), [](const Bevinding& x, const Bevinding& y) { return x.regel < y.regel; });
-    uit.ingangen = t.size();
+    for (const Bevinding& v : b) meld_(v);
+    b.clear();
+}
+
+void Onderzoek::regel(Tabellezer& lezer) {
+    std::string_view regel = lezer.regel();
+    const std::int64_t regelnummer = lezer.nummer();
+    const std::size_t c = regel.size();
+    if (lezer.puntkommas() == 0) {
+        const bool leeg = c == 1 || (c == 2 && regel[0] == '\r');
+        if (!leeg)
+            geef({regelnummer, "geen \";\" in deze regel, dus geen ingang: " +
+                                   toon(regel.substr(0, c - (c >= 2 && regel[c - 2] == '\r' ? 2 : 1))) +
+                                   " wordt overgeslagen."});
+        return;
+    }
+    const std::size_t eerste = t_.size();
+    if (lezer.ingangen() > 0) {
+        // Kept, and from here on looked at in the copy (a long line is
+        // taken over, not copied again).
+        regel = regels_.emplace_back(lezer.neemregel());
+        vastgehouden_ += regel.size();
+        // The old texts of a line are prefixes of one another: its first CR
+        // tells for each whether it holds one.
+        const std::size_t cr = regel.find('\r');
+        for (std::size_t k = 0; k < lezer.ingangen(); ++k) {
+            const std::size_t q = lezer.puntkomma(k);
+            t_.push_back({regel.substr(0, q), nieuwetekst(regel, q), regelnummer, cr < q});
+        }
+    }
+    if (c < 2 || regel[c - 2] != '\r') {
+        // Shown with the last entry's new text, or the first's when the
+        // last is empty; a lone ";" just before the LF loses nothing.
+        const std::size_t laatste = lezer.laatstepuntkomma(), voorste = lezer.eerstepuntkomma();
+        std::string_view bedoeld = regel.substr(laatste + 1, c - laatste - 2);
+        if (bedoeld.empty()) bedoeld = regel.substr(voorste + 1, c - voorste - 2);
+        if (!bedoeld.empty())
+            geef({regelnummer, "eindigt op een LF zonder CR ervoor: het laatste teken valt weg, de nieuwe "
+                               "tekst " + toon(bedoeld) + " wordt " +
+                                   toon(bedoeld.substr(0, bedoeld.size() - 1)) + "."});
+    }
+    if (lezer.puntkommas() > 1) {
+        std::string lijst;
+        for (std::size_t k = eerste; k < t_.size() && k < eerste + getoondeingangen; ++k)
+            lijst += (k == eerste ? "" : ", ") + ingangtekst(t_[k]);
+        if (t_.size() - eerste > getoondeingangen) lijst += ", \u2026";
+        geef({regelnummer, std::to_string(lezer.puntkommas()) + " keer \";\" in deze regel: elke \";\" maakt een ingang" +
+                               (lijst.empty() ? "" : ": " + lijst) + "."});
+    }
+    // Held findings cost memory; working the entries out again costs about
+    // their bytes: done once as many findings wait as that pays for.
+    constexpr std::size_t minstwachtend = 4096;
+    if (uitgewerkt_ < t_.size() &&
+        (t_.size() >= capaciteit_ || (wachtend_.size() >= minstwachtend && wachtend_.size() * 64 >= vastgehouden_ / 4)))
+        werkuit();
+}
+
+void Onderzoek::einde(const Tabellezer& lezer) {
+    werkuit();
+    if (const long long teveel = lezer.teveel())
+        meld_({lezer.eersteteveel(), "vanaf hier " + std::to_string(teveel) + (teveel == 1 ? " ingang" : " ingangen") +
+                                         " voorbij de " + std::to_string(capaciteit_) + " waarvoor plaats is: " +
+                                         (teveel == 1 ? "die wordt" : "die worden") + " weggelaten."});
+    if (const std::string_view staart = lezer.staart(); !staart.empty())
+        meld_({lezer.regels() + 1, std::to_string(staart.size()) + (staart.size() == 1 ? " teken" : " tekens") +
+                                       " na de laatste LF worden overgeslagen (er volgt geen LF meer): " +
+                                       toon(staart) + "."});
+}
+
+}  // namespace
+
+std::size_t onderzoektabel(Tabelbron bron, std::size_t capaciteit,
+                           const std::function<void(const Bevinding&)>& meld) {
+    Tabellezer lezer(std::move(bron), capaciteit);
+    Onderzoek onderzoek(capaciteit, meld);
+    while (lezer.volgende()) onderzoek.regel(lezer);
+    onderzoek.einde(lezer);
+    return onderzoek.ingangen();
+}
+
+Tabelonderzoek onderzoektabel(std::string_view bytes, std::size_t capaciteit) {
+    Tabelonderzoek uit;
+    uit.ingangen = onderzoektabel(tekstbron(bytes), capaciteit,
+                                  [&](const Bevinding& b) { uit.bevindingen.push_back(b); });
+    std::stable_sort(uit.bevindingen.begin(), uit.bevindingen.end(),
+                     [](const Bevinding& x, const Bevinding& y) { return x.regel < y.regel; });
     return uit;
 }
 
-std::optional<std::string> leestabelbestand(const std::filesystem::path& pad) {
-    auto fout = [&](const std::string& reden) {
-        return Bestandsfout(kannietworden("De conversietabel", getoond(pad), "gelezen", reden));
-    };
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> opentabelvoorcontrole(const std::filesystem::path& pad) {
     // Never waiting at the open: a FIFO or device is not a regular file.
     systeem::Invoerinfo info;
     errno = 0;
     std::FILE* geopend = systeem::openinvoer(pad, info);
-    if (!geopend && errno == ENOENT) return std::nullopt;
-    if (!geopend) throw fout(foutreden(errno ? errno : EIO));
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(geopend, &std::fclose);
-    std::string bytes;
-    std::vector<char> blok(1 << 16);
-    for (;;) {
-        errno = 0;
-        const std::size_t n = std::fread(blok.data(), 1, blok.size(), f.get());
-        if (std::ferror(f.get())) throw fout(foutreden(errno ? errno : EIO));
-        if (n == 0) break;
-        bytes.append(blok.data(), n);
-    }
-    return bytes;
+    if (!geopend && errno == ENOENT) return {nullptr, &std::fclose};
+    if (!geopend)
+        throw Bestandsfout(
+            kannietworden("De conversietabel", getoond(pad), "gelezen", foutreden(errno ? errno : EIO)));
+    return {geopend, &std::fclose};
 }

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <utility>
 #include <set>
 
 namespace {
@@ -91,6 +94,87 @@ TEST(Tabelcontrole, OpenBytesBijHunNummer) {
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0], "2: ingang 2 \"a<0x81><0x8D><0x8F><0x90><0x9D>z\" \u2192 \"y\" wordt nooit gekozen: de oude tekst "
                     "\"a<0x81><0x8D><0x8F><0x90><0x9D>\" van ingang 1 (regel 1) staat erin en gaat altijd voor.");
+}
+
+}  // namespace
+
+namespace {
+
+// Findings in the order the check gives them on, as it gives them.
+std::vector<Bevinding> gestroomd(std::string_view tabel, std::size_t capaciteit, std::size_t* ingangen = nullptr) {
+    std::vector<Bevinding> uit;
+    const std::size_t n = onderzoektabel(tekstbron(tabel), capaciteit, [&](const Bevinding& b) { uit.push_back(b); });
+    if (ingangen) *ingangen = n;
+    return uit;
+}
+
+// Findings are given on while the table is read, also when many come
+// between entries still to be worked out: the same findings as all at once,
+// by line (but for those past the capacity and after the last LF, which
+// come last), and exactly the entries that can never be chosen.
+TEST(Tabelcontrole, GestroomdZoalsInEenKeer) {
+    std::mt19937_64 toeval(20270103);
+    auto tot = [&](std::size_t n) { return static_cast<std::size_t>(toeval() % n); };
+    for (int geval = 0; geval < 12; ++geval) {
+        std::vector<std::string> teksten;
+        std::string tabel;
+        const std::size_t regels = 20 + tot(60);
+        for (std::size_t r = 0; r < regels; ++r) {
+            // Long runs of findings between the entries.
+            if (tot(8) == 0) tabel += std::string(4096 + tot(3000), '\n').replace(0, 1, "x");
+            if (tot(10) == 0) for (std::size_t k = 0; k < 3000 + tot(3000); ++k) tabel += "x" + std::to_string(k) + "\n";
+            std::string oud;
+            if (!teksten.empty() && tot(3) == 0) oud = teksten[tot(teksten.size())];
+            if (!oud.empty() && tot(2)) oud.resize(tot(oud.size() + 1));
+            for (std::size_t i = 0, n = tot(5); i < n; ++i) oud += "ab "[tot(3)];
+            teksten.push_back(oud);
+            tabel += oud + ";" + std::string(tot(3), 'n') + (tot(6) ? "\r\n" : "\n");
+        }
+        if (tot(2)) tabel += "staart";
+        const std::size_t capaciteit = tot(3) ? 2001 : 1 + tot(regels);
+        std::size_t ingangen = 0;
+        const std::vector<Bevinding> stroom = gestroomd(tabel, capaciteit, &ingangen);
+        const Tabelonderzoek t = onderzoektabel(tabel, capaciteit);
+        const model::Tabel m = model::leestabel(tabel, capaciteit);
+        ASSERT_EQ(ingangen, m.ingangen.size()) << geval;
+        ASSERT_EQ(stroom.size(), t.bevindingen.size()) << geval;
+        std::size_t gewoon = stroom.size();
+        while (gewoon > 0 && (stroom[gewoon - 1].tekst.starts_with("vanaf hier") ||
+                              stroom[gewoon - 1].tekst.find("na de laatste LF") != std::string::npos))
+            --gewoon;
+        for (std::size_t i = 1; i < gewoon; ++i) ASSERT_LE(stroom[i - 1].regel, stroom[i].regel) << geval;
+        std::multiset<std::pair<std::int64_t, std::string>> a, b;
+        for (const Bevinding& v : stroom) a.emplace(v.regel, v.tekst);
+        for (const Bevinding& v : t.bevindingen) b.emplace(v.regel, v.tekst);
+        ASSERT_EQ(a, b) << geval;
+        std::set<std::size_t> verwacht;
+        for (std::size_t j = 0; j < m.ingangen.size(); ++j)
+            for (std::size_t i = 0; i < j; ++i)
+                if (m.ingangen[j].first.find(m.ingangen[i].first) != std::string::npos) {
+                    verwacht.insert(j + 1);
+                    break;
+                }
+        ASSERT_EQ(nooitgekozen(t), verwacht) << geval;
+    }
+}
+
+// Line numbers past 2^31: 2^31 empty lines, then an entry on a bare LF.
+TEST(Tabelcontrole, RegelnummerVoorbij31Bits) {
+    constexpr std::uint64_t leeg = std::uint64_t{1} << 31;
+    const std::string lfs(std::size_t{1} << 20, '\n');
+    std::uint64_t gegeven = 0;
+    bool slot = false;
+    const auto bron = [&]() -> std::string_view {
+        if (gegeven < leeg) {
+            gegeven += lfs.size();
+            return lfs;
+        }
+        return std::exchange(slot, true) ? std::string_view() : std::string_view("aa;XX\n");
+    };
+    std::vector<Bevinding> uit;
+    EXPECT_EQ(onderzoektabel(bron, 2001, [&](const Bevinding& b) { uit.push_back(b); }), 1u);
+    ASSERT_EQ(uit.size(), 1u);
+    EXPECT_EQ(uit[0].regel, static_cast<std::int64_t>(leeg) + 1);
 }
 
 }  // namespace
