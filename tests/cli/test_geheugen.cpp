@@ -116,6 +116,26 @@ TEST_P(Geheugen, OmgezetOfNetjesGeweigerd) {
 
 INSTANTIATE_TEST_SUITE_P(Gevallen, Geheugen, ::testing::ValuesIn(gevallen), Gevalnaam{});
 
+// omzetten --controleer on tables of millions of findings: each is printed
+// as it comes, none held to the end, so a limit far below their size holds.
+TEST(Controlegeheugen, BevindingenNietVastgehouden) {
+    if (metsanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+    Tijdelijkemap map;
+    for (const std::string regel : {"abc;def\n", "x\n"}) {
+        std::string tabel;
+        tabel.reserve(16'000'000);
+        while (tabel.size() < 16'000'000) tabel += regel;
+        schrijfbestand(map / "convtabelbv.csv", tabel);
+        Kindopties opties;
+        opties.maxgeheugen = 64 * mib;
+        const auto u = voeruit(map.pad(), OMZETTEN, {"--controleer", "--soort", "bv", "--tabellen", map.pad().string()},
+                               opties, "/dev/null");
+        ASSERT_TRUE(u);
+        EXPECT_EQ(u->status, 1) << regel;
+        EXPECT_EQ(u->fout, "") << regel;
+    }
+}
+
 // Every line matches, so the lists of changed lines grow with each stretch:
 // at any limit the run converts or ends the file with the Dutch message,
 // never an abort (as when a destructor's append ran out of memory).
