@@ -237,16 +237,20 @@ int main(int argc, char** argv) {
         // Never over an input, one of the copies or a table, in any spelling.
         const std::string& v = *verslagnaam;
         const std::string heelv = absoluutpad(v);
+        // Also where a link at its name leads, which is where it is written.
+        const std::string echt = utf8vanpad(verslagpad(v)), heelecht = absoluutpad(echt);
+        const auto zelfdeplekalsverslag = [&](const std::string& b, const std::string& heelb) {
+            return systeem::zelfdeplek(v, heelv, b, heelb) || systeem::zelfdeplek(echt, heelecht, b, heelb);
+        };
         for (const std::string& bestand : bestanden) {
             const std::string heel = absoluutpad(bestand);
-            if (systeem::zelfdeplek(v, heelv, bestand, heel) ||
-                systeem::zelfdeplek(v, heelv, uitvoerpad(bestand), uitvoerpad(heel)))
+            if (zelfdeplekalsverslag(bestand, heel) || zelfdeplekalsverslag(uitvoerpad(bestand), uitvoerpad(heel)))
                 return gebruiksfout("het verslag " + aangehaald(v) + " zou " + aangehaald(bestand) +
                                     " of zijn kopie overschrijven");
         }
         for (const char* naam : {tabelbestandbv, tabelbestandez}) {
             const std::string tabel = utf8vanpad(map / naam);
-            if (systeem::zelfdeplek(v, heelv, tabel, absoluutpad(tabel)))
+            if (zelfdeplekalsverslag(tabel, absoluutpad(tabel)))
                 return gebruiksfout("het verslag " + aangehaald(v) + " zou de conversietabel " + aangehaald(tabel) +
                                     " overschrijven");
         }
@@ -279,7 +283,7 @@ int main(int argc, char** argv) {
     std::string verslagfout;
     if (verslagnaam) {
         try {
-            verslag = std::make_unique<Verslag>(padvanutf8(*verslagnaam), absoluutpad(*verslagnaam),
+            verslag = std::make_unique<Verslag>(verslagpad(*verslagnaam), absoluutpad(*verslagnaam),
                                                 verslagrechten(bestanden));
         } catch (const Bestandsfout& fout) {
             verslagfout = fout.what();

@@ -22,6 +22,19 @@ std::string verslagdoelfout(const std::string& verslag) {
            "; een verslag komt alleen in de plaats van een gewoon bestand";
 }
 
+fs::path verslagpad(const std::string& verslag) {
+    fs::path pad = padvanutf8(verslag);
+    std::error_code ec;
+    // Link by link, also to a file not there yet; as many as the system
+    // follows (a loop fails at the open, with its own reason).
+    for (int stap = 0; stap < 40 && fs::is_symlink(fs::symlink_status(pad, ec)); ++stap) {
+        const fs::path doel = fs::read_symlink(pad, ec);
+        if (ec) break;
+        pad = doel.is_absolute() ? doel : pad.parent_path() / doel;
+    }
+    return pad;
+}
+
 Verslagrechten verslagrechten(const std::vector<std::string>& bestanden) {
     fs::perms rechten = fs::perms::all;
     std::optional<std::uint32_t> groep;

@@ -3,6 +3,7 @@
 
 #include "verslag.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@
 // file, links followed); else the usage error, naming it: a device, FIFO,
 // socket or folder is never replaced by a report.
 std::string verslagdoelfout(const std::string& verslag);
+
+// Where the report is written: at `verslag`, or where it leads when that is
+// a symbolic link (/dev/stdout, a link to a shared folder), so that the
+// link stays a link and the temporary file lies beside the file replaced.
+std::filesystem::path verslagpad(const std::string& verslag);
 
 // The rights of a report of `bestanden`: no wider than the least open of
 // them, as a copy is no wider than its input; their group when they share

@@ -132,6 +132,8 @@ TEST_F(Opdracht, Gebruiksfouten) {
     // Another spelling of the same folder.
     fs::create_directory_symlink(map.pad(), map / "via");
     const std::string via = pad("via") + "/";
+    // A link to the copy that is yet to be made.
+    fs::create_symlink("a OMGEZET.csv", map / "naarkopie");
 #else
     const std::string via = dir + "\\.\\";
 #endif
@@ -145,7 +147,8 @@ TEST_F(Opdracht, Gebruiksfouten) {
              {"--verslag", via + "a OMGEZET.csv", pad("a.csv")},
              {"--verslag", via + "a.csv", pad("a.csv")},
              {"--tabellen", dir, "--verslag", pad("convtabelbv.csv"), pad("a.csv")},
-             {"--tabellen", dir, "--verslag", via + "convtabelez.csv", pad("a.csv")}}) {
+             {"--tabellen", dir, "--verslag", via + "convtabelez.csv", pad("a.csv")},
+             {"--tabellen", dir, "--verslag", pad("naarkopie"), pad("a.csv")}}) {
         const auto u = voeruit(map.pad(), OMZETTEN, args).value();
         EXPECT_EQ(u.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "") << " " << u.fout;
         EXPECT_EQ(u.fout.rfind("omzetten: ", 0), 0u) << u.fout;
@@ -154,6 +157,7 @@ TEST_F(Opdracht, Gebruiksfouten) {
     EXPECT_EQ(leesbestand(map / "convtabelbv.csv"), "1000;1000 BV\r\n");
     std::vector<std::string> namen{"a.csv", "convtabelbv.csv"};
 #ifndef _WIN32
+    namen.insert(namen.begin() + 2, "naarkopie");
     namen.push_back("via");
 #endif
     EXPECT_EQ(map.namen(), namen);
@@ -218,8 +222,32 @@ TEST_F(Opdracht, VerslagNooitOverIetsAndersDanEenBestand) {
     }
     close(s);
     EXPECT_TRUE(fs::is_fifo(map / "fifo"));
+    EXPECT_TRUE(fs::is_symlink(map / "naardefifo"));
     EXPECT_TRUE(fs::is_socket(map / "sok"));
     EXPECT_TRUE(fs::is_empty(map / "map"));
+}
+
+// A link at the report's name (as /dev/stdout is one) stays a link: the
+// report replaces the file it leads to, or is made where it leads.
+TEST_F(Opdracht, VerslagDoorEenKoppeling) {
+    schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\n");
+    schrijfbestand(map / "convtabelez.csv", "");
+    schrijfbestand(map / "a.csv", "1000\r\n");
+    fs::create_directory(map / "echt");
+    fs::create_symlink(map / "echt" / "v.csv", map / "v.csv");
+    for (const char* inhoud : {"", "ouder verslag\r\n"}) {
+        if (*inhoud) schrijfbestand(map / "echt" / "v.csv", inhoud);
+        const auto u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", pad("v.csv"), pad("a.csv")}).value();
+        EXPECT_EQ(u.status, 0) << u.fout;
+        EXPECT_TRUE(fs::is_symlink(map / "v.csv"));
+        // Named from the folder the report really is in.
+        // Outside the folder the report really is in: named in full.
+        EXPECT_EQ(leesbestand(map / "echt" / "v.csv"),
+                  "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n" +
+                      utf8(fs::canonical(map / "a.csv")) + ";1;1;1000;1000 BV;1000\r\n");
+        EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+        EXPECT_FALSE(tijdelijkbestandin(map / "echt"));
+    }
 }
 
 // The report holds the inputs' lines: no one may read it who may not read
