@@ -270,6 +270,27 @@ TEST_F(Opdracht, VerslagNietRuimerDanDeInvoer) {
     u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", pad("v.csv"), pad("a.csv"), pad("b.csv")}).value();
     EXPECT_EQ(u.status, 0) << u.fout;
     EXPECT_EQ(rechten(map / "v.csv"), P::owner_read | P::owner_write);
+    if (geteuid() != 0) return;
+    // The group of both inputs when they share one; with two groups, none
+    // of them reads it.
+    const auto groep = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_gid : gid_t(-1);
+    };
+    for (const char* naam : {"a.csv", "b.csv"}) {
+        ASSERT_EQ(chown((map / naam).c_str(), uid_t(-1), 65534), 0);
+        fs::permissions(map / naam, P::owner_read | P::owner_write | P::group_read);
+    }
+    fs::remove(map / "v.csv");
+    u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", pad("v.csv"), pad("a.csv"), pad("b.csv")}).value();
+    EXPECT_EQ(u.status, 0) << u.fout;
+    EXPECT_EQ(rechten(map / "v.csv"), P::owner_read | P::owner_write | P::group_read);
+    EXPECT_EQ(groep(map / "v.csv"), gid_t(65534));
+    ASSERT_EQ(chown((map / "b.csv").c_str(), uid_t(-1), 0), 0);
+    fs::remove(map / "v.csv");
+    u = voeruit(map.pad(), OMZETTEN, {"--tabellen", dir, "--verslag", pad("v.csv"), pad("a.csv"), pad("b.csv")}).value();
+    EXPECT_EQ(u.status, 0) << u.fout;
+    EXPECT_EQ(rechten(map / "v.csv"), P::owner_read | P::owner_write);
 }
 #endif
 
