@@ -45,6 +45,14 @@ std::string tijdelijkenaam() {
     return naam;
 }
 
+// Whether only a regular file (links followed) or nothing stands at `pad`:
+// an output never takes the place of a device, FIFO or socket.
+bool gewoonofniets(const fs::path& pad) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(pad, ec);
+    return ec || !fs::exists(st) || fs::is_regular_file(st) || fs::is_directory(st);
+}
+
 }  // namespace
 
 
@@ -54,6 +62,9 @@ Uitvoerbestand::Uitvoerbestand(fs::path pad, fs::perms invoerrechten, std::optio
       toonmap_(systeem::padvanutf8(naam_).parent_path()), invoerrechten_(invoerrechten & fs::perms::all), groep_(groep) {
     if (nu.ismap())
         throw Bestandsfout(kannietworden("Het bestand", aangehaald(naam_), "geschreven", foutreden(EISDIR)));
+    if (!gewoonofniets(pad_))
+        throw Bestandsfout(
+            kannietworden("Het bestand", aangehaald(naam_), "geschreven", foutreden(systeem::geengewoonbestand)));
     if (map_.empty()) map_ = ".";
     if (toonmap_.empty()) toonmap_ = ".";
     const fs::path& map = map_;
@@ -224,6 +235,8 @@ void Uitvoerbestand::voltooi() {
     f_ = nullptr;
     errno = 0;
     if (std::fclose(f) != 0) gooi("geschreven", errno);
+    // Looked at again: something else may have come in its place meanwhile.
+    if (!gewoonofniets(pad_)) gooi("vervangen", systeem::geengewoonbestand);
     errno = 0;
     if (!systeem::vervang(tijdelijk_, pad_)) gooi("vervangen", errno);
     voltooid_ = true;

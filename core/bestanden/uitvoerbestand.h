@@ -17,7 +17,9 @@ class Achtergrondsync;
 
 // Writes to a private temporary file beside `pad` and moves it over `pad`
 // only on voltooi(); destroyed before that, it removes the temporary file and
-// leaves `pad` as it was. The output gets the permission bits of the older
+// leaves `pad` as it was. It takes the place of a regular file or of nothing,
+// never of a device, FIFO or socket (a Bestandsfout at the start, and again
+// at the move). The output gets the permission bits of the older
 // output it replaces, or else those of the input less the umask, and never
 // more than the input's; on POSIX the input's group where the user may give
 // it (else its group bits no more than those for others).

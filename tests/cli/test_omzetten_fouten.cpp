@@ -34,6 +34,7 @@ std::map<std::string, std::string> inhoud(const fs::path& map) {
     for (const auto& e : fs::recursive_directory_iterator(map)) {
         const std::string naam = e.path().lexically_relative(map).string();
         if (e.is_symlink()) uit[naam] = "<koppeling naar " + fs::read_symlink(e.path()).string() + ">";
+        else if (e.is_fifo()) uit[naam] = "<fifo>";
         else uit[naam] = e.is_directory() ? "<map>" : leesbestand(e.path());
     }
     return uit;
@@ -125,6 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                  schrijfbestand(m / "m OMGEZET.csv" / "binnen", "blijft");
              },
              {}, "m OMGEZET.csv", "dit is een map"},
+        // Only a regular file or nothing is replaced by a copy.
+        Fout{"uitvoerisfifo",
+             [](const fs::path& m) {
+                 schrijfbestand(m / "m.csv", "Kas\r\n");
+                 ASSERT_EQ(mkfifo((m / "m OMGEZET.csv").c_str(), 0644), 0);
+             },
+             {}, "m OMGEZET.csv", "het is geen gewoon bestand"},
         Fout{"telangeregel",
              [](const fs::path& m) { metouder(m, "Kas\r\n" + std::string(40000, 'k') + "\r\nKas\r\n"); }, {},
              "m.csv", "regel 2 van"},
