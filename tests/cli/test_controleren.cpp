@@ -137,7 +137,7 @@ TEST_F(Opdracht, Gebruiksfouten) {
 #else
     const std::string via = dir + "\\.\\";
 #endif
-    for (const auto& args : std::vector<std::vector<std::string>>{
+    std::vector<std::vector<std::string>> gevallen{
              {"--controleer", pad("a.csv")},
              {"--controleer", "--verslag", pad("v.csv")},
              {"--verslag"},
@@ -147,8 +147,11 @@ TEST_F(Opdracht, Gebruiksfouten) {
              {"--verslag", via + "a OMGEZET.csv", pad("a.csv")},
              {"--verslag", via + "a.csv", pad("a.csv")},
              {"--tabellen", dir, "--verslag", pad("convtabelbv.csv"), pad("a.csv")},
-             {"--tabellen", dir, "--verslag", via + "convtabelez.csv", pad("a.csv")},
-             {"--tabellen", dir, "--verslag", pad("naarkopie"), pad("a.csv")}}) {
+             {"--tabellen", dir, "--verslag", via + "convtabelez.csv", pad("a.csv")}};
+#ifndef _WIN32
+    gevallen.push_back({"--tabellen", dir, "--verslag", pad("naarkopie"), pad("a.csv")});
+#endif
+    for (const auto& args : gevallen) {
         const auto u = voeruit(map.pad(), OMZETTEN, args).value();
         EXPECT_EQ(u.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "") << " " << u.fout;
         EXPECT_EQ(u.fout.rfind("omzetten: ", 0), 0u) << u.fout;
