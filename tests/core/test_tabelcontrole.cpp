@@ -24,6 +24,19 @@ std::set<std::size_t> nooitgekozen(const Tabelonderzoek& t) {
     return uit;
 }
 
+// The entries never chosen by the plain loop over pairs: an earlier old
+// text occurs in theirs.
+std::set<std::size_t> volgensdeparen(const model::Tabel& m) {
+    std::set<std::size_t> uit;
+    for (std::size_t j = 0; j < m.ingangen.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (m.ingangen[j].first.find(m.ingangen[i].first) != std::string::npos) {
+                uit.insert(j + 1);
+                break;
+            }
+    return uit;
+}
+
 TEST(Tabelcontrole, NooitGekozenZoalsDeLusOverParen) {
     std::mt19937_64 toeval(20261225);
     auto tot = [&](std::size_t n) { return static_cast<std::size_t>(toeval() % n); };
@@ -48,14 +61,7 @@ TEST(Tabelcontrole, NooitGekozenZoalsDeLusOverParen) {
         const Tabelonderzoek t = onderzoektabel(tabel, capaciteit);
         const model::Tabel m = model::leestabel(tabel, capaciteit);
         ASSERT_EQ(t.ingangen, m.ingangen.size()) << geval;
-        std::set<std::size_t> verwacht;
-        for (std::size_t j = 0; j < m.ingangen.size(); ++j)
-            for (std::size_t i = 0; i < j; ++i)
-                if (m.ingangen[j].first.find(m.ingangen[i].first) != std::string::npos) {
-                    verwacht.insert(j + 1);
-                    break;
-                }
-        ASSERT_EQ(nooitgekozen(t), verwacht) << geval;
+        ASSERT_EQ(nooitgekozen(t), volgensdeparen(m)) << geval;
         for (std::size_t i = 1; i < t.bevindingen.size(); ++i)
             ASSERT_LE(t.bevindingen[i - 1].regel, t.bevindingen[i].regel) << geval;
     }
@@ -147,14 +153,7 @@ TEST(Tabelcontrole, GestroomdZoalsInEenKeer) {
         for (const Bevinding& v : stroom) a.emplace(v.regel, v.tekst);
         for (const Bevinding& v : t.bevindingen) b.emplace(v.regel, v.tekst);
         ASSERT_EQ(a, b) << geval;
-        std::set<std::size_t> verwacht;
-        for (std::size_t j = 0; j < m.ingangen.size(); ++j)
-            for (std::size_t i = 0; i < j; ++i)
-                if (m.ingangen[j].first.find(m.ingangen[i].first) != std::string::npos) {
-                    verwacht.insert(j + 1);
-                    break;
-                }
-        ASSERT_EQ(nooitgekozen(t), verwacht) << geval;
+        ASSERT_EQ(nooitgekozen(t), volgensdeparen(m)) << geval;
     }
 }
 
