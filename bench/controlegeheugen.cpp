@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The README's bound for these tables: their lines with an entry are a few
-// kB, the longest line a few bytes; what stays is the program itself.
+// The README's bound for these tables: their lines with an entry and the
+// automaton over them are a few kB, the longest line a few bytes; what
+// stays is the program itself.
 constexpr long grensmib = 32;
 
 void schrijf(const fs::path& pad, const std::string& regel, std::size_t bytes) {

@@ -37,9 +37,10 @@ struct Tabelonderzoek {
 // Each finding goes to `meld` as soon as it is sure, by line, but for the
 // one on the entries past the capacity (their number is known at the end
 // only) and the bytes after the last LF, which come last. Memory: the lines
-// that give an entry once, the longest line once, and findings only while
-// entries wait to be worked out: about as many bytes again as those lines,
-// or 1 MiB. Returns the number of entries the table gets.
+// that give an entry once, the longest line once, the automaton over their
+// old texts, and findings only while entries wait to be worked out: about as
+// many bytes again as those lines, or 1 MiB. Returns the number of entries
+// the table gets.
 std::size_t onderzoektabel(Tabelbron bron, std::size_t capaciteit,
                            const std::function<void(const Bevinding&)>& meld);
 // The same for the bytes of a table, all findings by line.
