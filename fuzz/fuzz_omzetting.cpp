@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t groo
     const int offset = bv ? offsetbv : offsetez;
     store.aantal = bv ? store.aantalbv : store.aantalez;
     const auto zoeker = Zoekercache::gedeeld().zoekervoor(store, bv, store.aantal);
-    std::vector<int> tabelregels;
+    std::vector<std::int64_t> tabelregels;
     for (std::size_t k = 1; k <= zoeker->ingangen().size(); ++k)
         tabelregels.push_back(store.tabelregels.at(static_cast<std::size_t>(offset) + k));
     const Verslagrijen rijen(naam, zoeker->ingangen(), std::move(tabelregels));

@@ -27,6 +27,19 @@ constexpr bool metsanitizer = false;
 constexpr bool metsanitizer = false;
 #endif
 
+// ThreadSanitizer reserves far more address space than these limits, too.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool metdraadcontrole = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool metdraadcontrole = true;
+#else
+constexpr bool metdraadcontrole = false;
+#endif
+#else
+constexpr bool metdraadcontrole = false;
+#endif
+
 constexpr rlim_t mib = rlim_t{1} << 20;
 
 struct Geval {
@@ -119,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Gevallen, Geheugen, ::testing::ValuesIn(gevallen), Geva
 // omzetten --controleer on tables of millions of findings: each is printed
 // as it comes, none held to the end, so a limit far below their size holds.
 TEST(Controlegeheugen, BevindingenNietVastgehouden) {
-    if (metsanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+    if (metsanitizer || metdraadcontrole) GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
     Tijdelijkemap map;
     for (const std::string regel : {"abc;def\n", "x\n"}) {
         std::string tabel;
