@@ -113,7 +113,7 @@ TEST(Reeksen, OpeenvolgendeNummersAlsReeks) {
     EXPECT_EQ(reeksen({}), "");
     EXPECT_EQ(reeksen({5}), "5");
     EXPECT_EQ(reeksen({2, 3}), "2\u20133");
-    std::vector<int> n;
+    std::vector<std::int64_t> n;
     for (int i = 1; i <= 17; ++i) n.push_back(i);
     n.push_back(19);
     for (int i = 23; i <= 1205; ++i) n.push_back(i);
