@@ -5,7 +5,8 @@
 #include "nieuwetekst.h"
 #include "regelhulp.h"
 #include "tabellezer.h"
-#include "windows1252.h"
+#include "tabeltekst.h"
+#include "valkuilen.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,35 +18,8 @@
 
 namespace {
 
-// Texts are shown cut to this many characters, so that one line says it.
-constexpr std::size_t getoondetekens = 60;
 // A line with more ";" shows only its first entries.
 constexpr std::size_t getoondeingangen = 4;
-
-// A table text in double quotes, readable on a terminal: CR, tabs and
-// other control bytes by name, also the five bytes the code page leaves
-// open, which would reach the terminal as C1 control characters.
-std::string toon(std::string_view tekst) {
-    std::string uit = "\"";
-    const bool afgekapt = tekst.size() > getoondetekens;
-    if (afgekapt) tekst = tekst.substr(0, getoondetekens);
-    for (const char c : tekst) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\r') uit += "<CR>";
-        else if (b == '\t') uit += "<TAB>";
-        else if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
-            static constexpr char hex[] = "0123456789ABCDEF";
-            uit += "<0x";
-            uit += hex[b >> 4];
-            uit += hex[b & 15];
-            uit += '>';
-        } else {
-            utf8van1252(std::string_view(&c, 1), uit);
-        }
-    }
-    if (afgekapt) uit += "\u2026";
-    return uit + "\"";
-}
 
 struct Onderzochteingang {
     std::string_view oud, nieuw;
@@ -53,7 +27,7 @@ struct Onderzochteingang {
     bool metcr;  // a CR in the old text
 };
 
-std::string ingangtekst(const Onderzochteingang& i) { return toon(i.oud) + " \u2192 " + toon(i.nieuw); }
+std::string ingangtekst(const Onderzochteingang& i) { return ::ingangtekst(i.oud, i.nieuw); }
 std::string bij(std::size_t k, const Onderzochteingang& i) {
     return "ingang " + std::to_string(k) + " (regel " + std::to_string(i.regel) + ")";
 }
@@ -160,6 +134,7 @@ private:
     std::size_t vastgehouden_ = 0;    // their bytes
     std::size_t uitgewerkt_ = 0;      // entries worked out and told
     std::vector<Bevinding> wachtend_;
+    Valkuilen vallen_{[this](Bevinding b) { geef(std::move(b)); }};
 };
 
 void Onderzoek::geef(Bevinding b) {
@@ -171,16 +146,9 @@ void Onderzoek::werkuit() {
     std::vector<Bevinding>& b = wachtend_;
     for (std::size_t k = uitgewerkt_; k < t_.size(); ++k) {
         const std::string_view oud = t_[k].oud;
-        const std::string wie = "ingang " + std::to_string(k + 1) + ": de oude tekst " + toon(oud);
-        const bool voor = !oud.empty() && oud.front() == ' ';
-        const bool achter = !oud.empty() && oud.back() == ' ';
-        if (voor || achter)
-            b.push_back({t_[k].regel, wie + (voor && achter ? " begint en eindigt met een spatie"
-                                             : voor         ? " begint met een spatie"
-                                                            : " eindigt op een spatie") +
-                                          "; die moet dan ook in de regel staan."});
         if (t_[k].metcr)
-            b.push_back({t_[k].regel, wie + " bevat een CR; die moet dan ook in de regel staan."});
+            b.push_back({t_[k].regel, "ingang " + std::to_string(k + 1) + ": de oude tekst " + toon(oud) +
+                                          " bevat een CR; die moet dan ook in de regel staan."});
     }
     if (uitgewerkt_ < t_.size()) geblokkeerd(t_, uitgewerkt_, b);
     uitgewerkt_ = t_.size();
@@ -213,6 +181,7 @@ void Onderzoek::regel(Tabellezer& lezer) {
         for (std::size_t k = 0; k < lezer.ingangen(); ++k) {
             const std::size_t q = lezer.puntkomma(k);
             t_.push_back({regel.substr(0, q), nieuwetekst(regel, q), regelnummer, cr < q});
+            vallen_.ingang(t_.back().oud, t_.back().nieuw, regelnummer);
         }
     }
     if (c < 2 || regel[c - 2] != '\r') {
@@ -243,6 +212,7 @@ void Onderzoek::regel(Tabellezer& lezer) {
 }
 
 void Onderzoek::einde(const Tabellezer& lezer) {
+    vallen_.einde();
     werkuit();
     if (const long long teveel = lezer.teveel())
         meld_({lezer.eersteteveel(), "vanaf hier " + std::to_string(teveel) + (teveel == 1 ? " ingang" : " ingangen") +

@@ -30,8 +30,8 @@ struct Tabelonderzoek {
 // earlier old text occurs in theirs, or an earlier one is empty) and what
 // blocks them, old texts given twice, lines ending in a bare LF, lines with
 // more than one ";", non-empty lines without one, bytes after the last LF,
-// entries past the capacity, old texts with a space at either end or a CR
-// in them, and empty old texts. Time linear in the bytes (the blocked
+// entries past the capacity, old texts with a CR in them, empty old texts,
+// and the traps of a spreadsheet (valkuilen.h). Time linear in the bytes (the blocked
 // entries are found with the matcher's automaton, one walk per table line).
 //
 // Each finding goes to `meld` as soon as it is sure, by line, but for the

@@ -95,7 +95,40 @@ INSTANTIATE_TEST_SUITE_P(
                  "(regel 1) gaat altijd voor."},
         Controle{"hogebytes", "caf\xe9;\x80 5\r\ncaf\xe9s;x\r\n",
                  "regel 2: ingang 2 \"caf\u00e9s\" \u2192 \"x\" wordt nooit gekozen: de oude tekst \"caf\u00e9\" van "
-                 "ingang 1 (regel 1) staat erin en gaat altijd voor."}),
+                 "ingang 1 (regel 1) staat erin en gaat altijd voor."},
+        // What a spreadsheet leaves in a table it saved.
+        Controle{"kopregel", "Oud;Nieuw\r\n1000;NW.1000.00\r\nOS.KAS;NW.1001.00\r\n",
+                 "regel 1: ingang 1 \"Oud\" \u2192 \"Nieuw\" lijkt een kopregel: er staat geen cijfer in, en wel in de "
+                 "oude tekst van 1 van de 2 andere ingangen. Ook een kopregel is een ingang: elke regel waarin \"Oud\" "
+                 "staat, wordt door ingang 1 omgezet en door geen andere. Haal de regel weg als het een kopregel is."},
+        Controle{"aanhalingstekens", "OS.KAS;NW.1000.00\r\n\"OS.PRIVE\";\"NW.0600.00\"\r\n",
+                 "regel 2: ingang 2 \"\"OS.PRIVE\"\" \u2192 \"\"NW.0600.00\"\": de oude en de nieuwe tekst staan "
+                 "tussen aanhalingstekens, zoals een spreadsheet een veld opslaat. Ze horen bij de tekst: de oude "
+                 "tekst staat alleen in een regel die ze ook heeft, en de nieuwe tekst brengt ze mee in elke regel "
+                 "die ze omzet."},
+        Controle{"nieuwmetspatie", "OS.KAS;NW.1000.00 \r\n",
+                 "regel 1: ingang 1: de nieuwe tekst \"NW.1000.00 \" eindigt op een spatie; die komt zo in elke regel "
+                 "die deze ingang omzet."},
+        Controle{"hardespatieentab", "\xa0OS.KAS\t;x\r\n",
+                 "regel 1: ingang 1: de oude tekst \"\u00a0OS.KAS<TAB>\" begint met een harde spatie (0xA0) en "
+                 "eindigt op een tab; die moet dan ook in de regel staan."},
+        Controle{"tabinoud", "OS.KAS\tKas;x\r\n",
+                 "regel 1: ingang 1: de oude tekst \"OS.KAS<TAB>Kas\" bevat een tab; die moet dan ook in de regel "
+                 "staan. Is de tabel met tabs tussen de velden opgeslagen in plaats van met \";\"?"},
+        Controle{"overloop", "a;b\r\n" + std::string(40000, 'x') + ";y\r\n",
+                 "regel 2: ingang 2 \"" + std::string(60, 'x') + "\u2026\" \u2192 \"y\" wordt nooit bereikt: een regel "
+                 "waarin haar oude tekst (40000 tekens) staat, is te lang voor de test van ingang 1 (regel 1, een oude "
+                 "tekst van 1 tekens), die eerst komt: het omzetten van zo'n regel stopt daar met een fout."},
+        Controle{"bom", "\xef\xbb\xbfOS.KAS;NW.1000.00\r\n",
+                 "regel 1: de tabel begint met een byte order mark (EF BB BF, van UTF-8): die bytes horen bij de "
+                 "oude tekst \"\u00ef\u00bb\u00bfOS.KAS\" van ingang 1, die daardoor in geen enkele regel staat. Sla "
+                 "de tabel op als Windows-1252 (ANSI), zonder BOM."},
+        Controle{"utf8", "OS.KAS;Kas\r\nOS.BE;Belgi\xc3\xab\r\nOS.FR;Fran\xc3\xa7" "ais\r\n",
+                 "regel 2: de tabel lijkt in UTF-8 en niet in Windows-1252 opgeslagen: \"\u00c3\u00ab\" in "
+                 "\"Belgi\u00c3\u00ab\" is in UTF-8 de letter \"\u00eb\". Een mappingbestand in Windows-1252 heeft die "
+                 "letter als \u00e9\u00e9n teken, dus een oude tekst met zo'n letter staat in geen enkele regel, en een "
+                 "nieuwe komt er verminkt in. Sla de tabel op als Windows-1252 (ANSI); dit staat er eenmaal, bij de "
+                 "eerste regel waar het voorkomt."}),
     Gevalnaam{});
 
 struct Opdracht : ::testing::Test {

@@ -3,6 +3,7 @@
 // entries as the loading, and exactly the entries that can never be chosen.
 #include "tabelcontrole.h"
 
+#include "bevat.h"
 #include "model.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,45 @@ TEST(Tabelcontrole, OpenBytesBijHunNummer) {
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0], "2: ingang 2 \"a<0x81><0x8D><0x8F><0x90><0x9D>z\" \u2192 \"y\" wordt nooit gekozen: de oude tekst "
                     "\"a<0x81><0x8D><0x8F><0x90><0x9D>\" van ingang 1 (regel 1) staat erin en gaat altijd voor.");
+}
+
+// The traps of a spreadsheet at their edges: a header row only by the rule
+// (no digit in entry 1, one in at least half of the other old texts), the
+// UTF-8 finding once per table, and an entry past the overflow exactly when
+// a line made of its old text alone makes `bevat` overflow on an earlier one.
+TEST(Tabelcontrole, ValkuilenAanHunGrens) {
+    auto kop = [](const std::string& tabel) {
+        for (const std::string& t : teksten(onderzoektabel(tabel, 2001)))
+            if (t.find("lijkt een kopregel") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(kop("Oud;Nieuw\r\n1000;a\r\nKas;b\r\n"));            // 1 of 2
+    EXPECT_FALSE(kop("Oud;Nieuw\r\n1000;a\r\nKas;b\r\nBank;c\r\n"));  // 1 of 3
+    EXPECT_FALSE(kop("Oud;Nieuw 1\r\n1000;a\r\n"));                    // a digit in its new text
+    EXPECT_FALSE(kop("Kas;Kasmiddelen\r\n"));                            // no other entry
+    EXPECT_TRUE(kop("geen\r\nOud;Nieuw\r\n1000;a\r\n"));               // entry 1, wherever it stands
+
+    std::size_t utf8 = 0;
+    for (const std::string& t : teksten(onderzoektabel("a;\xc3\xa9\r\n\xc3\xa8;b\r\n\xc3\x97;c\r\n", 2001)))
+        utf8 += t.find("UTF-8") != std::string::npos;
+    EXPECT_EQ(utf8, 1u);
+    EXPECT_TRUE(teksten(onderzoektabel("\xc3\x97;\xc3\xb7\r\n\xc3;\xa9\r\n", 2001)).empty());  // × ÷, split
+
+    for (const std::size_t eerste : {std::size_t{0}, std::size_t{1}, std::size_t{7}})
+        for (const std::size_t lang : {maxstartposities + eerste - 1, maxstartposities + eerste}) {
+            const std::string a(eerste, 'a'), x(lang, 'x');
+            const std::vector<std::string> t = teksten(onderzoektabel(a + ";1\r\n" + x + ";2\r\n", 2001));
+            bool bereikt = true;
+            for (const std::string& b : t) bereikt = bereikt && b.find("nooit bereikt") == std::string::npos;
+            bool overloopt = false;
+            try {
+                bevat(x, a);
+            } catch (const BevatOverloop&) {
+                overloopt = true;
+            }
+            EXPECT_EQ(bereikt, !overloopt) << eerste << " " << lang;
+            EXPECT_EQ(overloopt, lang == maxstartposities + eerste) << eerste << " " << lang;
+        }
 }
 
 }  // namespace
