@@ -5,6 +5,7 @@
 #include "controleer.h"
 #include "converteer.h"
 #include "declaraties.h"
+#include "herhaling.h"
 #include "laadtabellen.h"
 #include "melding.h"
 #include "opties.h"
@@ -12,6 +13,7 @@
 #include "stopverzoek.h"
 #include "verslag.h"
 #include "verslagdoel.h"
+#include "verslagherkenning.h"
 #include "verslagmelding.h"
 #include "naamvergelijking.h"
 #include "systeem.h"
@@ -239,6 +241,9 @@ int main(int argc, char** argv) {
     if (bestanden.empty()) return gebruiksfout("geen bestand opgegeven");
     const Absoluut absoluutpad;
     const fs::path map = tabellen ? padvanutf8(*tabellen) : programmamap(argv[0]);
+    // The report of an earlier run among the inputs (omzetten --verslag
+    // verslag.csv *.csv once more): not converted, but replaced.
+    std::vector<bool> oudverslag(bestanden.size());
     if (verslagnaam) {
         // Never over an input, one of the copies or a table, in any spelling.
         const std::string& v = *verslagnaam;
@@ -248,9 +253,17 @@ int main(int argc, char** argv) {
         const auto zelfdeplekalsverslag = [&](const std::string& b, const std::string& heelb) {
             return systeem::zelfdeplek(v, heelv, b, heelb) || systeem::zelfdeplek(echt, heelecht, b, heelb);
         };
-        for (const std::string& bestand : bestanden) {
+        std::optional<bool> verslagvanons;  // asked once, when it comes up
+        for (std::size_t i = 0; i < bestanden.size(); ++i) {
+            const std::string& bestand = bestanden[i];
             const std::string heel = absoluutpad(bestand);
-            if (zelfdeplekalsverslag(bestand, heel) || zelfdeplekalsverslag(uitvoerpad(bestand), uitvoerpad(heel)))
+            const bool invoer = zelfdeplekalsverslag(bestand, heel);
+            if (invoer && !verslagvanons) verslagvanons = isverslag(padvanutf8(v));
+            if (invoer && *verslagvanons) {
+                oudverslag[i] = true;
+                continue;
+            }
+            if (invoer || zelfdeplekalsverslag(uitvoerpad(bestand), uitvoerpad(heel)))
                 return gebruiksfout("het verslag " + aangehaald(v) + " zou " + aangehaald(bestand) +
                                     " of zijn kopie overschrijven");
         }
@@ -316,8 +329,21 @@ int main(int argc, char** argv) {
         const auto gevonden = systeem::bekijk(padvanutf8(bestanden[i]));
         if (!gevonden || gevonden->map) continue;
         invoerids[i] = gevonden->id;
-        invoervan.emplace(gevonden->id, i);
     }
+    // Run again over the same files, the copies of the earlier run are
+    // inputs too: they are replaced, not converted. An input that is still
+    // converted is never written over.
+    const std::vector<Eerderwerk> vaneerder = eerderwerk(
+        invoerids,
+        [&](std::size_t i) -> std::optional<Bestandsid> {
+            const auto kopie = systeem::bekijk(padvanutf8(uitvoerpad(bestanden[i])));
+            if (!kopie) return std::nullopt;
+            return kopie->id;
+        },
+        oudverslag);
+    for (std::size_t i = 0; i < bestanden.size(); ++i)
+        if (invoerids[i] && !oudverslag[i] && vaneerder[i].soort == Eerderwerk::Soort::geen)
+            invoervan.emplace(*invoerids[i], i);
     std::unordered_map<Bestandsid, std::string, systeem::Bestandsidhash> geschreven;
     // A disk through FUSE gives each spelling of a name an id of its own:
     // there the outputs and inputs whose names may be one with the output's
@@ -326,7 +352,8 @@ int main(int argc, char** argv) {
     const auto vormvan = [](const std::string& pad) { return systeem::naamvorm(padvanutf8(pad).filename()); };
     std::unordered_multimap<std::string, std::size_t> geschrevenvorm, invoervorm;
     for (std::size_t i = 0; i < bestanden.size(); ++i)
-        if (invoerids[i]) invoervorm.emplace(vormvan(bestanden[i]), i);
+        if (invoerids[i] && !oudverslag[i] && vaneerder[i].soort == Eerderwerk::Soort::geen)
+            invoervorm.emplace(vormvan(bestanden[i]), i);
     const auto eerderekopie = [&](const std::string& uitpad, const std::string& uitvoer) -> std::optional<std::string> {
         for (auto [i, eind] = geschrevenvorm.equal_range(vormvan(uitpad)); i != eind; ++i) {
             const std::string& eerder = bestanden[i->second];
@@ -342,6 +369,18 @@ int main(int argc, char** argv) {
         const std::size_t nummer = gedaan++;
         // Opened as given; named in full, from which the output's name is made.
         const std::string absoluut = absoluutpad(bestand);
+        if (oudverslag[nummer]) {
+            meld(aangehaald(absoluut) + " wordt niet omgezet: het is het verslag van een eerdere keer; het nieuwe "
+                                        "verslag komt ervoor in de plaats.");
+            continue;
+        }
+        if (const Eerderwerk& e = vaneerder[nummer]; e.soort != Eerderwerk::Soort::geen) {
+            const std::string van = aangehaald(absoluutpad(bestanden[e.van]));
+            meld(aangehaald(absoluut) + " wordt niet omgezet: het is de kopie die " + van + " oplevert, van een eerdere keer" +
+                 (e.soort == Eerderwerk::Soort::kopie ? "; de nieuwe kopie komt ervoor in de plaats."
+                                                      : ", en " + van + " wordt zelf niet omgezet; het blijft zoals het is."));
+            continue;
+        }
         const std::string uitvoer = uitvoerpad(absoluut);
         const std::string uitpad = uitvoerpad(bestand);
         if (const auto doel = systeem::bekijk(padvanutf8(uitpad))) {

@@ -1,6 +1,7 @@
 #include "verslag.h"
 
 #include "signalenbuiten.h"
+#include "verslagherkenning.h"
 #include "windows1252.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace {
 // no part grows a buffer of its own from nothing.
 constexpr std::size_t bewaard = 20;
 
-constexpr std::string_view kop = "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n";
+constexpr std::string_view kop = verslagkop;
 
 // Whether a field that begins so would be a formula to a spreadsheet.
 bool formulebegin(std::string_view tekst) {

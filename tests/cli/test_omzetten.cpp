@@ -134,6 +134,101 @@ TEST_F(Omzetten, EenFoutStoptDeAnderenNiet) {
     EXPECT_EQ(leesbestand(map / "goed OMGEZET.csv"), "Kasmiddelen\r\n");
 }
 
+// Run again over the same files (omzetten *.csv once more): the copies and
+// the report of the earlier run are among the inputs. Each is replaced by
+// the new one with a line saying so, not converted, and the exit status
+// stays 0; a copy of a copy stays as it is. Anything else in the report's
+// place is still a usage error.
+struct Herhaling {
+    const char* naam;
+    std::vector<std::pair<std::string, std::string>> bestanden;  // name, content
+    const char* koppeling;                                       // k.csv -> this name, or nullptr
+    std::vector<std::string> args;  // names in the folder; "--verslag" takes the next
+    int status;
+    std::vector<std::string> meldingen;  // "x <- y": x is the copy y writes; "x <= y": and stays; "x": the report
+    std::vector<std::pair<std::string, std::string>> daarna;  // name, content after the run
+};
+void PrintTo(const Herhaling& h, std::ostream* os) { *os << h.naam; }
+
+class Herhalen : public Omzetten, public ::testing::WithParamInterface<Herhaling> {};
+
+TEST_P(Herhalen, VervangtWatDeVorigeKeerSchreef) {
+    const Herhaling& h = GetParam();
+#ifdef _WIN32
+    if (h.koppeling) GTEST_SKIP() << "koppelingen";
+#endif
+    for (const auto& [naam, inhoud] : h.bestanden) schrijfbestand(map / padvan(naam), inhoud);
+#ifndef _WIN32
+    if (h.koppeling) fs::create_symlink(h.koppeling, map / "k.csv");
+#endif
+    std::vector<std::string> args = {"--tabellen", pad("tabellen")};
+    for (const std::string& a : h.args) args.push_back(a.starts_with("--") ? a : pad(a));
+    const auto u = voeruit(map.pad(), OMZETTEN, args).value();
+    EXPECT_EQ(u.status, h.status) << u.fout;
+    std::string fout;
+    for (const std::string& m : h.meldingen) {
+        const std::size_t pijl = m.find(" <");
+        if (pijl == std::string::npos) {
+            fout += "omzetten: \"" + pad(m) + "\" wordt niet omgezet: het is het verslag van een eerdere keer; het "
+                                              "nieuwe verslag komt ervoor in de plaats.\n";
+            continue;
+        }
+        const std::string van = "\"" + pad(m.substr(pijl + 4)) + "\"";
+        fout += "omzetten: \"" + pad(m.substr(0, pijl)) + "\" wordt niet omgezet: het is de kopie die " + van +
+                " oplevert, van een eerdere keer" +
+                (m[pijl + 2] == '-' ? "; de nieuwe kopie komt ervoor in de plaats.\n"
+                                    : ", en " + van + " wordt zelf niet omgezet; het blijft zoals het is.\n");
+    }
+    if (h.status == 2) {
+        EXPECT_NE(u.fout.find("omzetten: het verslag \"" + pad("v.csv") + "\" zou"), std::string::npos) << u.fout;
+        EXPECT_EQ(u.uit, "");
+    } else {
+        const bool metverslag = std::find(h.args.begin(), h.args.end(), "--verslag") != h.args.end();
+        EXPECT_EQ(metverslag ? u.fout.substr(0, fout.size()) : u.fout, fout);  // the report's totals follow
+    }
+    for (const auto& [naam, inhoud] : h.daarna) EXPECT_EQ(leesbestand(map / padvan(naam)), inhoud) << naam;
+    // No copy of a copy is made.
+    bool kopievankopie = false;
+    for (const auto& b : h.bestanden) kopievankopie = kopievankopie || b.first == "m OMGEZET OMGEZET.csv";
+    EXPECT_EQ(fs::exists(map / "m OMGEZET OMGEZET.csv"), kopievankopie);
+}
+
+const std::pair<std::string, std::string> mapping{"m.csv", "Kas\r\n"}, oudekopie{"m OMGEZET.csv", "1000 BV\r\n"};
+const std::string eenverslag =
+    "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\nm.csv;1;2;Kas;Kasmiddelen;Kas\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, Herhalen,
+    ::testing::Values(
+        Herhaling{"kopieeerst", {mapping, oudekopie}, nullptr, {"m OMGEZET.csv", "m.csv"}, 0,
+                  {"m OMGEZET.csv <- m.csv"}, {{"m OMGEZET.csv", "Kasmiddelen\r\n"}, mapping}},
+        Herhaling{"kopiedaarna", {mapping, oudekopie}, nullptr, {"m.csv", "m OMGEZET.csv"}, 0,
+                  {"m OMGEZET.csv <- m.csv"}, {{"m OMGEZET.csv", "Kasmiddelen\r\n"}, mapping}},
+        Herhaling{"kopieviaeenkoppeling", {mapping, oudekopie}, "m OMGEZET.csv", {"k.csv", "m.csv"}, 0,
+                  {"k.csv <- m.csv"}, {{"k.csv", "Kasmiddelen\r\n"}, mapping}},
+        Herhaling{"kopievaneenkopie",
+                  {mapping, oudekopie, {"m OMGEZET OMGEZET.csv", "1000 BV\r\n"}},
+                  nullptr,
+                  {"m OMGEZET OMGEZET.csv", "m OMGEZET.csv", "m.csv"},
+                  0,
+                  {"m OMGEZET OMGEZET.csv <= m OMGEZET.csv", "m OMGEZET.csv <- m.csv"},
+                  {{"m OMGEZET.csv", "Kasmiddelen\r\n"}, {"m OMGEZET OMGEZET.csv", "1000 BV\r\n"}, mapping}},
+        Herhaling{"verslag",
+                  {mapping, oudekopie, {"v.csv", eenverslag.substr(0, eenverslag.find('\n') + 1) + "m.csv;1;;;;1000\r\n"}},
+                  nullptr,
+                  {"--verslag", "v.csv", "m OMGEZET.csv", "m.csv", "v.csv"},
+                  0,
+                  {"m OMGEZET.csv <- m.csv", "v.csv"},
+                  {{"v.csv", eenverslag}, {"m OMGEZET.csv", "Kasmiddelen\r\n"}}},
+        Herhaling{"alleenalsverslaggenoemd", {mapping, {"v.csv", eenverslag}}, nullptr, {"m.csv", "v.csv"}, 0, {},
+                  {{"v OMGEZET.csv", "Bestand;Regel;Tabelregel;Oude tekst;Nieuwe tekst;Regel voor het omzetten\r\n"
+                                     "m.csv;1;2;Kasmiddelen;Kasmiddelenmiddelen;Kasmiddelen\r\n"}}},
+        Herhaling{"geenverslag", {mapping, {"v.csv", "Kas;1000\r\n"}}, nullptr, {"--verslag", "v.csv", "m.csv", "v.csv"},
+                  2, {}, {{"v.csv", "Kas;1000\r\n"}}},
+        Herhaling{"alleendekopregel", {mapping, {"v.csv", eenverslag.substr(0, 20)}}, nullptr,
+                  {"--verslag", "v.csv", "v.csv", "m.csv"}, 2, {}, {{"v.csv", eenverslag.substr(0, 20)}}}),
+    Gevalnaam{});
+
 TEST_F(Omzetten, TabellenBijHetProgramma) {
     // A copy of the program in a folder of its own finds the tables there,
     // and creates a missing one, as the desktop program does; also where

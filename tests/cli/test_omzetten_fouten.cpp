@@ -239,30 +239,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "ander/a OMGEZET.csv"}),
     Gevalnaam{});
 
-// An output that is an input of the same call: rerunning "omzetten *.csv"
-// in a folder with b.csv gives the shell "b OMGEZET.csv" too. The file that
-// b.csv would replace is refused, naming both; it is converted in its own
-// turn, whichever comes first.
-TEST_F(Opzet, KopieIsInvoerVanDezelfdeOpdracht) {
-    for (const bool kopieeerst : {true, false}) {
-        schrijfbestand(fout / "b.csv", "Kas\r\n");
-        schrijfbestand(fout / "b OMGEZET.csv", "1000;met de hand bijgewerkt\r\n");
-        const std::string b = (fout / "b.csv").string();
-        const std::string kopie = (fout / "b OMGEZET.csv").string();
-        const auto u = voeruit(map.pad(), programma, kopieeerst ? std::vector{kopie, b} : std::vector{b, kopie});
-        ASSERT_TRUE(u);
-        EXPECT_EQ(u->status, 1);
-        EXPECT_EQ(u->uit, (fout / "b OMGEZET OMGEZET.csv").string() + "\n");
-        EXPECT_EQ(u->fout, "omzetten: \"" + b + "\" wordt niet omgezet: de kopie \"" + kopie +
-                               "\" is het mappingbestand \"" + kopie +
-                               "\" van deze opdracht, en een mappingbestand wordt nooit veranderd.\n");
-        EXPECT_EQ(leesbestand(fout / "b OMGEZET.csv"), "1000;met de hand bijgewerkt\r\n");
-        EXPECT_EQ(leesbestand(fout / "b OMGEZET OMGEZET.csv"), "1000;met de hand bijgewerkt\r\n");
-        EXPECT_EQ(leesbestand(fout / "b.csv"), "Kas\r\n");
-        fs::remove(fout / "b OMGEZET OMGEZET.csv");
-    }
-}
-
 // A chosen table that cannot be read (a typo in --tabellen, no rights, a
 // folder in its place): nothing is converted, an older output stays as it
 // is, and the message names the table and the reason. When only the other
