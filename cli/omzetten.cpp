@@ -419,8 +419,13 @@ int main(int argc, char** argv) {
             if (onderbreking()) afgebroken = aangehaald(uitvoer) + " is nog wel helemaal geschreven";
         };
         try {
-            converteer(regel, declaraties, verslag.get());
+            const Omgezet omgezet = converteer(regel, declaraties, verslag.get());
             gemaakt();
+            // A copy just like its input: the table does not fit the file (a
+            // header row, quotes, the wrong code page). A table without
+            // entries was said already.
+            if (omgezet.bytes > 0 && omgezet.regels == 0 && (bv ? declaraties.aantalbv : declaraties.aantalez) > 0)
+                meld(aangehaald(absoluut) + ": geen enkele regel omgezet; controleer de tabel met omzetten --controleer");
         } catch (const Conversiefout& fout) {
             meld(fout.what());
             status = 1;

@@ -91,7 +91,7 @@ std::string uitvoerpad(const std::string& invoerpad) {
     return invoerpad.substr(0, i) + " OMGEZET.csv";
 }
 
-void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkploeg& ploeg) {
+Omgezet converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkploeg& ploeg) {
     const bool bv = scherm.bvgekozen();
     store.aantal = bv ? store.aantalbv : store.aantalez;
     const int offset = bv ? offsetbv : offsetez;
@@ -103,6 +103,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
     if (invoernaam.empty()) invoernaam = invoer;
     const std::string uitvoernaam = invoernaam == invoer ? uitvoer : uitvoerpad(invoernaam);
 
+    Omgezet gedaan;
     try {
         const std::shared_ptr<const Tabelzoeker> zoeker = Zoekercache::gedeeld().zoekervoor(store, bv, store.aantal);
         Invoerbestand in(padvanutf8(invoer), invoernaam);
@@ -159,6 +160,7 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
                 throw;
             }
             neemop();
+            gedaan = {lengte, omzetting.omgezet()};
         } catch (const Bestandsfout& fout) {
             // The one translation of a failed run: the temporary file gone,
             // or named in the message; the report's rows of this input taken
@@ -182,4 +184,5 @@ void converteer(Hoofdscherm& scherm, Declaraties& store, Verslag* verslag, Werkp
     }
     scherm.slotmelding();
     scherm.verbergvoortgang();
+    return gedaan;
 }

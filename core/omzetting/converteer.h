@@ -41,5 +41,10 @@ void zetom(Invoerbron& in, std::uint64_t lengte, Uitvoerdoel& uit, const Tabelzo
 // its totals and the entries it used; one that fails leaves no rows. The
 // report's own write errors are Bestandsfout, the conversion then unwound.
 // The stretches of a large input are shared among the threads of `ploeg`.
-void converteer(Hoofdscherm& scherm, Declaraties& store = declaraties, Verslag* verslag = nullptr,
-                Werkploeg& ploeg = Werkploeg::gedeeld());
+// Returns what the run made of the input, once the output is in place.
+struct Omgezet {
+    std::uint64_t bytes = 0;    // the input's length, all of it read
+    std::uint64_t regels = 0;   // rewritten by an entry (one whose old text is empty rewrites nothing)
+};
+Omgezet converteer(Hoofdscherm& scherm, Declaraties& store = declaraties, Verslag* verslag = nullptr,
+                   Werkploeg& ploeg = Werkploeg::gedeeld());

@@ -97,10 +97,10 @@ void Omzetting::regel(std::string_view r) {
     } else {
         buffer_.append(r);
     }
+    // An empty old text is chosen but rewrites nothing.
+    const int door = k > 0 && !zoeker_.ingang(k).oud.empty() ? k : 0;
+    omgezet_ += door > 0;
     if (rijen_) {
-        // An empty old text is chosen but rewrites nothing.
-        const int door = k > 0 && !zoeker_.ingang(k).oud.empty() ? k : 0;
-        omgezet_ += door > 0;
         rijen_->rij(regelnummer_, r, door, verslagbuf_);
         if (verslagbuf_.size() >= blokgrootte) legverslag();
     }
@@ -140,8 +140,8 @@ void Omzetting::regels(const char* begin, const char* einde, std::uint64_t voor,
     if (aantal < 2) {
         treffers_.clear();
         const std::size_t regels = zoeker_.zoekregels(stuk, treffers_);
+        omgezet_ += treffers_.size();
         if (rijen_) {
-            omgezet_ += treffers_.size();
             verslagvan(stuk, treffers_, Verslagrijen::Stand{0, 0, regelnummer_});
         }
         regelnummer_ += regels;
@@ -179,10 +179,10 @@ void Omzetting::regels(const char* begin, const char* einde, std::uint64_t voor,
     for (std::size_t j = 0; j < aantal; ++j) {
         Deel& d = delen[j];
         regelnummer_ += d.regels;
+        omgezet_ += d.treffers.size();
         if (rijen_) {
             // Its rows after those before it; what the thread did not
             // make of them, this one makes now.
-            omgezet_ += d.treffers.size();
             legverslag();
             verslag_->geef(d.verslag);
             if (!d.verslagklaar)

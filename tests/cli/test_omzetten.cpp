@@ -229,6 +229,48 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--verslag", "v.csv", "v.csv", "m.csv"}, 2, {}, {{"v.csv", eenverslag.substr(0, 20)}}}),
     Gevalnaam{});
 
+// A copy in which no line was rewritten is told of on standard error, with
+// the exit status unchanged: also for a large input, whose parts are
+// matched side by side, with a report or without. A copy with one line
+// rewritten, an empty input and a table without entries (warned of already)
+// are not.
+TEST_F(Omzetten, GeenEnkeleRegelOmgezet) {
+    std::string groot;
+    while (groot.size() < (std::size_t{3} << 20)) groot += "2000;Bank;OS.BANK\r\n";
+    std::string eenomgezet = groot;
+    eenomgezet.insert(groot.size() / 2 + 19 - (groot.size() / 2) % 19, "2100;Kas;OS.KAS\r\n");
+    schrijfbestand(map / "tabellen" / "convtabelez.csv", "");
+    struct Geval {
+        const char* naam;
+        std::string invoer;
+        std::vector<std::string> opties;
+        bool gemeld;
+        int status;
+    };
+    for (const Geval& g : std::vector<Geval>{{"eenregel", "Kas;1000\r\n", {}, false, 0},
+                                             {"klein", "2000;Bank\r\n3000;Debiteuren\r\n", {}, true, 0},
+                                             {"groot", groot, {}, true, 0},
+                                             {"grootmetverslag", groot, {"--verslag", pad("v.csv")}, true, 0},
+                                             {"grooteen", eenomgezet, {}, false, 0},
+                                             {"grooteenmetverslag", eenomgezet, {"--verslag", pad("v.csv")}, false, 0},
+                                             {"leeg", "", {}, false, 0},
+                                             {"tabelzonderingangen", "2000;Bank\r\n", {"--soort", "ez"}, false, 1}}) {
+        schrijfbestand(map / "m.csv", g.invoer);
+        std::vector<std::string> args = {"--tabellen", pad("tabellen")};
+        args.insert(args.end(), g.opties.begin(), g.opties.end());
+        args.push_back(pad("m.csv"));
+        const auto u = voeruit(map.pad(), OMZETTEN, args).value();
+        EXPECT_EQ(u.status, g.status) << g.naam << u.fout;
+        EXPECT_EQ(u.uit, pad("m OMGEZET.csv") + "\n") << g.naam;
+        const std::string melding =
+            "omzetten: \"" + pad("m.csv") + "\": geen enkele regel omgezet; controleer de tabel met omzetten --controleer\n";
+        EXPECT_EQ(u.fout.find(melding) != std::string::npos, g.gemeld) << g.naam << ": " << u.fout;
+        if (g.gemeld) {
+            EXPECT_EQ(leesbestand(map / "m OMGEZET.csv"), g.invoer) << g.naam;
+        }
+    }
+}
+
 TEST_F(Omzetten, TabellenBijHetProgramma) {
     // A copy of the program in a folder of its own finds the tables there,
     // and creates a missing one, as the desktop program does; also where

@@ -795,7 +795,8 @@ TEST_F(Opzet, LezerVanStandaarduitvoerWeg) {
     EXPECT_FALSE(tijdelijkbestandin(fout));
 }
 
-// Awkward bytes in the input: converted exactly, nothing reported.
+// Awkward bytes in the input: converted exactly, nothing reported (but
+// for a file of which no line was rewritten).
 struct Rareinvoer {
     const char* naam;
     std::string invoer;
@@ -812,7 +813,11 @@ TEST_P(Invoer, WordtPreciesOmgezet) {
     const auto u = voeruit(map.pad(), programma, {(goed / "r.csv").string()});
     ASSERT_TRUE(u);
     EXPECT_EQ(u->status, 0) << u->fout;
-    EXPECT_EQ(u->fout, "");
+    // Only a copy in which no line changed is told of.
+    EXPECT_EQ(u->fout, r.verwacht != r.invoer || r.invoer.empty()
+                           ? ""
+                           : "omzetten: \"" + (goed / "r.csv").string() +
+                                 "\": geen enkele regel omgezet; controleer de tabel met omzetten --controleer\n");
     EXPECT_EQ(u->uit, (goed / "r OMGEZET.csv").string() + "\n");
     ASSERT_TRUE(fs::is_regular_file(goed / "r OMGEZET.csv"));
     EXPECT_EQ(leesbestand(goed / "r OMGEZET.csv"), r.verwacht);
