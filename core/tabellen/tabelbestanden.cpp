@@ -8,6 +8,29 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Where the missing table `pad` is to be put: for a link (an installation's
+// table that points to its configuration, /etc), the folder it points into.
+fs::path doelmap(const fs::path& pad) {
+    std::error_code ec;
+    if (!fs::is_symlink(pad, ec)) return pad.parent_path();
+    const fs::path doel = fs::read_symlink(pad, ec);
+    if (ec) return pad.parent_path();
+    return (doel.is_absolute() ? doel : pad.parent_path() / doel).parent_path().lexically_normal();
+}
+
+// " Een voorbeeld staat in …" when an installation has the example of the
+// table `pad` beside the program or in its documentation, else "".
+std::string voorbeeld(const fs::path& pad) {
+    const fs::path v = (pad.parent_path() / MAPPING_VOORBEELDEN / pad.filename()).lexically_normal();
+    std::error_code ec;
+    if (!fs::is_regular_file(v, ec)) return {};
+    return " Een voorbeeld van deze tabel staat in " + getoond(v) + ".";
+}
+
+}  // namespace
+
 std::FILE* opentabelbestand(const fs::path& pad) {
     // Never waiting at the open: a FIFO or device in the table's place (also
     // one put there just now) is refused as not a regular file, a folder as
@@ -26,8 +49,9 @@ std::FILE* opentabelbestand(const fs::path& pad) {
                                 " ontbreekt en kan niet worden aangemaakt: " + foutreden(fout) + ".";
             // A system-wide installation: only an administrator can put it there.
             if (fout == EACCES || fout == EPERM || fout == EROFS)
-                tekst += " Zet het bestand in de map " + getoond(pad.parent_path()) +
+                tekst += " Zet het bestand in de map " + getoond(doelmap(pad)) +
                          "; vraag zo nodig de beheerder van deze computer (root) dat te doen.";
+            tekst += voorbeeld(pad);
             throw Bestandsfout(tekst);
         }
         std::fclose(nieuw);

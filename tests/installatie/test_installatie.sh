@@ -40,6 +40,15 @@ controle=$("$prefix/bin/omzetten" --controleer) || fout "--controleer vond iets 
 grep -q ' regels: [0-9]* omgezet, [0-9]* ongewijzigd$' "$werk/verslag.log" || fout "geen samenvatting van het verslag"
 rm "$werk/mijn map/verslag.csv"
 [[ ! -e "$prefix/bin/convtabelbv.csv" ]] || fout "tabel naast de link in bin/ gezocht"
+# A table that is missing and cannot be made: the message names the example
+# that the installation has.
+mv "$app/convtabelez.csv" "$werk/convtabelez.csv.bewaard"
+ln -s "$werk/nergens/convtabelez.csv" "$app/convtabelez.csv"
+melding=$("$prefix/bin/omzetten" "$werk/mijn map/mapping.csv" 2>&1 >/dev/null) && fout "een ontbrekende tabel gaf geen waarschuwing"
+[[ "$melding" == *"ontbreekt en kan niet worden aangemaakt"*"Een voorbeeld van deze tabel staat in \"$prefix/share/doc/mappingomzetter/voorbeelden/convtabelez.csv\"."* ]] ||
+    fout "de melding van een ontbrekende tabel noemt het voorbeeld niet: $melding"
+rm "$app/convtabelez.csv"
+mv "$werk/convtabelez.csv.bewaard" "$app/convtabelez.csv"
 
 if [[ -e "$app/mappingomzetter" ]]; then
     [[ "$(readlink "$prefix/bin/mappingomzetter")" == ../lib/mappingomzetter/mappingomzetter ]] || fout "bin/mappingomzetter wijst niet naar de programmamap"
@@ -101,7 +110,15 @@ fi
 if ldd "$app/omzetten" | grep -q liburing; then
     grep -q liburing <<<"$(dpkg-deb -f "$deb" Depends)" || fout "liburing ontbreekt in Depends"
 fi
-grep -q 'lib/mappingomzetter/convtabel' <<<"$inhoud" && fout "het pakket hoort geen tabellen in de programmamap te zetten"
+# The tables: the examples as configuration files in /etc, and in the
+# program folder links to them.
+for tabel in convtabelbv.csv convtabelez.csv; do
+    [[ "$(readlink "$usr/lib/mappingomzetter/$tabel")" == "/etc/mappingomzetter/$tabel" ]] ||
+        fout "$tabel in de programmamap wijst niet naar /etc/mappingomzetter"
+    cmp "$werk/deb/etc/mappingomzetter/$tabel" "$bron/examples/$tabel" || fout "/etc/mappingomzetter/$tabel is niet het voorbeeld"
+    dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx "/etc/mappingomzetter/$tabel" ||
+        fout "/etc/mappingomzetter/$tabel is geen conffile"
+done
 grep -qF './usr/share/doc/mappingomzetter/voorbeelden/mapping.csv' <<<"$inhoud" || fout "de voorbeelden ontbreken in het pakket"
 for programma in "${programmas[@]}"; do
     file -L "$usr/lib/mappingomzetter/$programma" | grep -q ', stripped' || fout "$programma is in het pakket niet gestript"
@@ -110,6 +127,43 @@ grep -q '^License: EUPL-1.2$' "$usr/share/doc/mappingomzetter/copyright" || fout
 onderhouder=$(dpkg-deb -f "$deb" Maintainer)
 [[ "$onderhouder" =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\.[a-z]+\>$ && "$onderhouder" != *@localhost* ]] ||
     fout "onderhouder is geen naam met een adres: $onderhouder"
+
+# Installed as an administrator does, in a root of its own (dpkg --root), so
+# that the machine's packages and /etc stay as they are: a table changed
+# there is kept when the package is installed again and when it is
+# upgraded (where the package's other table, changed by the upgrade and not
+# by the administrator, is replaced), and a purge removes both.
+if [[ $(id -u) -eq 0 ]]; then
+    wortel=$werk/wortel
+    mkdir -p "$wortel/var/lib/dpkg/info" "$wortel/var/lib/dpkg/updates"
+    touch "$wortel/var/lib/dpkg/status"
+    dpkgw() { dpkg --root="$wortel" --force-depends --force-confold "$@" >>"$werk/dpkg.log" 2>&1 || { cat "$werk/dpkg.log" >&2; fout "dpkg $*"; }; }
+    etc=$wortel/etc/mappingomzetter
+    dpkgw -i "$deb"
+    cmp "$etc/convtabelbv.csv" "$bron/examples/convtabelbv.csv" || fout "na installeren is /etc/mappingomzetter/convtabelbv.csv niet het voorbeeld"
+    [[ "$(readlink "$wortel/usr/lib/mappingomzetter/convtabelbv.csv")" == /etc/mappingomzetter/convtabelbv.csv ]] ||
+        fout "na installeren wijst de tabel in de programmamap niet naar /etc"
+    printf 'OS.KAS;NW.1000.99\r\n' >>"$etc/convtabelbv.csv"
+    eigen=$(cat "$etc/convtabelbv.csv")
+    dpkgw -i "$deb"
+    [[ "$(cat "$etc/convtabelbv.csv")" == "$eigen" ]] || fout "opnieuw installeren overschreef de aangepaste tabel"
+    # The next version, with another example table for EZ.
+    dpkg-deb -R "$deb" "$werk/nieuw"
+    sed -i 's/^Version: .*/&.1/' "$werk/nieuw/DEBIAN/control"
+    printf 'OS.KAS;NW.1000.01\r\n' >"$werk/nieuwez.csv"
+    cp "$werk/nieuwez.csv" "$werk/nieuw/etc/mappingomzetter/convtabelez.csv"
+    (cd "$werk/nieuw" && find etc usr -type f -exec md5sum {} + >DEBIAN/md5sums)
+    dpkg-deb -b --root-owner-group "$werk/nieuw" "$werk/nieuw.deb" >/dev/null
+    dpkgw -i "$werk/nieuw.deb"
+    [[ "$(dpkg-query --admindir="$wortel/var/lib/dpkg" -W -f='${Version}' mappingomzetter)" == *.1 ]] || fout "niet bijgewerkt"
+    [[ "$(cat "$etc/convtabelbv.csv")" == "$eigen" ]] || fout "bijwerken overschreef de aangepaste tabel"
+    cmp "$etc/convtabelez.csv" "$werk/nieuwez.csv" || fout "bijwerken liet de ongewijzigde tabel van de vorige versie staan"
+    dpkgw --purge mappingomzetter
+    [[ ! -e "$etc" && ! -e "$wortel/usr/lib/mappingomzetter" ]] || fout "na purge staan er nog tabellen: $(ls -A "$etc" 2>&1)"
+    echo "dpkg: installeren, aangepaste tabel behouden bij opnieuw installeren en bijwerken, weg na purge"
+else
+    overgeslagen "dpkg --root (alleen als root)"
+fi
 
 # Lintian: no error and no warning (informational tags may stay).
 if command -v lintian >/dev/null; then
@@ -210,6 +264,8 @@ if [[ -n "$venster" ]]; then
     else
         startxscherm || fout "openbox kwam niet op"
 
+        # The unpacked package's tables point into the machine's /etc: replaced here.
+        rm -f "$usr/lib/mappingomzetter/convtabelbv.csv" "$usr/lib/mappingomzetter/convtabelez.csv"
         cp "$bron/examples/convtabelbv.csv" "$bron/examples/convtabelez.csv" "$usr/lib/mappingomzetter/"
         invoer="$werk/mijn map/mapping.csv"
         rm -f "$werk/mijn map/mapping OMGEZET.csv"
