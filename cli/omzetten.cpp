@@ -77,7 +77,8 @@ constexpr const char* hulptekst =
     "                   ingangen voorbij de overloop van een eerdere; en wat een\n"
     "                   spreadsheet achterlaat: een kopregel (de eerste ingang\n"
     "                   zonder cijfer, terwijl ten minste de helft van de andere\n"
-    "                   oude teksten er een heeft), aanhalingstekens om een tekst,\n"
+    "                   ingangen er een heeft in de oude of de nieuwe tekst),\n"
+    "                   aanhalingstekens om een tekst,\n"
     "                   spaties, tabs of harde spaties aan het begin of eind, een\n"
     "                   tab in een oude tekst, een BOM, UTF-8 in plaats van\n"
     "                   Windows-1252; elke bevinding met haar regelnummer op\n"
@@ -376,7 +377,7 @@ int main(int argc, char** argv) {
         }
         if (const Eerderwerk& e = vaneerder[nummer]; e.soort != Eerderwerk::Soort::geen) {
             const std::string van = aangehaald(absoluutpad(bestanden[e.van]));
-            meld(aangehaald(absoluut) + " wordt niet omgezet: het is de kopie die " + van + " oplevert, van een eerdere keer" +
+            meld(aangehaald(absoluut) + " wordt niet omgezet: het is de kopie van " + van + " uit een eerdere keer" +
                  (e.soort == Eerderwerk::Soort::kopie ? "; de nieuwe kopie komt ervoor in de plaats."
                                                       : ", en " + van + " wordt zelf niet omgezet; het blijft zoals het is."));
             continue;

@@ -46,10 +46,11 @@ std::size_t utf8letter(std::string_view t, std::size_t i) {
 
 }  // namespace
 
-void Valkuilen::scan(std::string_view oud) {
+void Valkuilen::scan(std::string_view oud, std::int64_t regel) {
     std::size_t vanaf = 0;
-    if (oud.data() == oud_.begin && oud.size() >= oud_.lengte) vanaf = oud_.lengte;
+    if (regel == oud_.regel && oud.data() == oud_.begin && oud.size() >= oud_.lengte) vanaf = oud_.lengte;
     else oud_ = Oudscan{};
+    oud_.regel = regel;
     oud_.begin = oud.data();
     oud_.lengte = oud.size();
     for (std::size_t i = vanaf; i < oud.size(); ++i) {
@@ -62,6 +63,15 @@ void Valkuilen::scan(std::string_view oud) {
             if (oud_.tabnawit) oud_.tabbinnen = true;
         }
     }
+}
+
+bool Valkuilen::nieuwcijfer(std::string_view nieuw, std::int64_t regel) {
+    if (regel != nieuwregel_) {
+        nieuwregel_ = regel;
+        const std::size_t p = nieuw.find_last_of("0123456789");
+        laatstecijfer_ = p == std::string_view::npos ? nullptr : nieuw.data() + p;
+    }
+    return laatstecijfer_ && laatstecijfer_ >= nieuw.data() && laatstecijfer_ < nieuw.data() + nieuw.size();
 }
 
 void Valkuilen::utf8(std::string_view tekst, std::int64_t regel) {
@@ -83,7 +93,8 @@ void Valkuilen::utf8(std::string_view tekst, std::int64_t regel) {
 void Valkuilen::ingang(std::string_view oud, std::string_view nieuw, std::int64_t regel) {
     const std::size_t k = ++ingangen_;
     const std::string wie = "ingang " + std::to_string(k);
-    scan(oud);
+    scan(oud, regel);
+    const bool cijfer = oud_.cijfer || nieuwcijfer(nieuw, regel);
 
     if (k == 1 && regel == 1) {
         const char* bom = nullptr;
@@ -138,20 +149,20 @@ void Valkuilen::ingang(std::string_view oud, std::string_view nieuw, std::int64_
         eersteregel_ = regel;
         eerste_ = ingangtekst(oud, nieuw);
         eersteoud_ = toon(oud);
-        eerstezondercijfer_ = !oud_.cijfer && nieuw.find_first_of("0123456789") == std::string_view::npos;
-    } else if (oud_.cijfer) {
+        eerstezondercijfer_ = !cijfer;
+    } else if (cijfer) {
         ++anderemetcijfer_;
     }
 }
 
 void Valkuilen::einde() {
     // A header row: no digit in entry 1, where at least half of the others
-    // have one in their old text (account codes).
+    // have one (account codes), in their old text or their new.
     const std::size_t andere = ingangen_ > 0 ? ingangen_ - 1 : 0;
     if (eerstezondercijfer_ && andere > 0 && 2 * anderemetcijfer_ >= andere)
-        meld_({eersteregel_, "ingang 1 " + eerste_ + " lijkt een kopregel: er staat geen cijfer in, en wel in de oude tekst van " +
+        meld_({eersteregel_, "ingang 1 " + eerste_ + " lijkt een kopregel: er staat geen cijfer in, en wel in " +
                                  std::to_string(anderemetcijfer_) + " van de " + std::to_string(andere) +
-                                 " andere ingangen. Ook een kopregel is een ingang: elke regel waarin " + eersteoud_ +
+                                 " andere ingangen (in de oude of de nieuwe tekst). Ook een kopregel is een ingang: elke regel waarin " + eersteoud_ +
                                  " staat, wordt door ingang 1 omgezet en door geen andere. Haal de regel weg als het "
                                  "een kopregel is."});
 }

@@ -27,6 +27,7 @@ public:
 
 private:
     struct Oudscan {  // what is known of the old text scanned so far
+        std::int64_t regel = 0;
         const char* begin = nullptr;
         std::size_t lengte = 0;
         bool cijfer = false;
@@ -34,16 +35,21 @@ private:
         bool tabnawit = false;   // a tab after one
         bool tabbinnen = false;  // a non-blank after such a tab
     };
-    void scan(std::string_view oud);
+    void scan(std::string_view oud, std::int64_t regel);
+    // Whether the new text holds a digit: the new texts of one line are each
+    // a suffix of the one before, so the line's last digit tells.
+    bool nieuwcijfer(std::string_view nieuw, std::int64_t regel);
     void utf8(std::string_view tekst, std::int64_t regel);
 
     Melder meld_;
     Oudscan oud_;
+    std::int64_t nieuwregel_ = 0;
+    const char* laatstecijfer_ = nullptr;  // in the new text of the line nieuwregel_
     std::size_t ingangen_ = 0;
     // The shortest old text so far, and its entry and line.
     std::size_t kortste_ = 0, kortsteingang_ = 0;
     std::int64_t kortsteregel_ = 0;
-    // Entry 1, kept for einde().
+    // Entry 1, kept for einde(), and the other entries with a digit.
     bool eerstezondercijfer_ = false;
     std::int64_t eersteregel_ = 0;
     std::string eerste_;

@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "ingang 1 (regel 1) staat erin en gaat altijd voor."},
         // What a spreadsheet leaves in a table it saved.
         Controle{"kopregel", "Oud;Nieuw\r\n1000;NW.1000.00\r\nOS.KAS;NW.1001.00\r\n",
-                 "regel 1: ingang 1 \"Oud\" \u2192 \"Nieuw\" lijkt een kopregel: er staat geen cijfer in, en wel in de "
-                 "oude tekst van 1 van de 2 andere ingangen. Ook een kopregel is een ingang: elke regel waarin \"Oud\" "
+                 "regel 1: ingang 1 \"Oud\" \u2192 \"Nieuw\" lijkt een kopregel: er staat geen cijfer in, en wel in 2 "
+                 "van de 2 andere ingangen (in de oude of de nieuwe tekst). Ook een kopregel is een ingang: elke regel waarin \"Oud\" "
                  "staat, wordt door ingang 1 omgezet en door geen andere. Haal de regel weg als het een kopregel is."},
         Controle{"aanhalingstekens", "OS.KAS;NW.1000.00\r\n\"OS.PRIVE\";\"NW.0600.00\"\r\n",
                  "regel 2: ingang 2 \"\"OS.PRIVE\"\" \u2192 \"\"NW.0600.00\"\": de oude en de nieuwe tekst staan "

@@ -174,8 +174,8 @@ TEST_P(Herhalen, VervangtWatDeVorigeKeerSchreef) {
             continue;
         }
         const std::string van = "\"" + pad(m.substr(pijl + 4)) + "\"";
-        fout += "omzetten: \"" + pad(m.substr(0, pijl)) + "\" wordt niet omgezet: het is de kopie die " + van +
-                " oplevert, van een eerdere keer" +
+        fout += "omzetten: \"" + pad(m.substr(0, pijl)) + "\" wordt niet omgezet: het is de kopie van " + van +
+                " uit een eerdere keer" +
                 (m[pijl + 2] == '-' ? "; de nieuwe kopie komt ervoor in de plaats.\n"
                                     : ", en " + van + " wordt zelf niet omgezet; het blijft zoals het is.\n");
     }

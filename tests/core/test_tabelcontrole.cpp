@@ -104,7 +104,7 @@ TEST(Tabelcontrole, OpenBytesBijHunNummer) {
 }
 
 // The traps of a spreadsheet at their edges: a header row only by the rule
-// (no digit in entry 1, one in at least half of the other old texts), the
+// (no digit in entry 1, one in at least half of the other entries), the
 // UTF-8 finding once per table, and an entry past the overflow exactly when
 // a line made of its old text alone makes `bevat` overflow on an earlier one.
 TEST(Tabelcontrole, ValkuilenAanHunGrens) {
@@ -114,6 +114,9 @@ TEST(Tabelcontrole, ValkuilenAanHunGrens) {
         return false;
     };
     EXPECT_TRUE(kop("Oud;Nieuw\r\n1000;a\r\nKas;b\r\n"));            // 1 of 2
+    EXPECT_TRUE(kop("Oud;Nieuw\r\nOS.KAS;NW.1000.00\r\n"));          // in the new text
+    EXPECT_FALSE(kop("Oud;Nieuw\r\nOS.KAS;NW.1000.00\r\nBank;c\r\nDeb;d\r\n"));  // 1 of 3
+    EXPECT_TRUE(kop("Oud;Nieuw\r\na;b;1\r\nBank;c\r\nDeb;d\r\n"));  // 2 of 4, both of one line
     EXPECT_FALSE(kop("Oud;Nieuw\r\n1000;a\r\nKas;b\r\nBank;c\r\n"));  // 1 of 3
     EXPECT_FALSE(kop("Oud;Nieuw 1\r\n1000;a\r\n"));                    // a digit in its new text
     EXPECT_FALSE(kop("Kas;Kasmiddelen\r\n"));                            // no other entry
