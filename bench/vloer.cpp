@@ -115,10 +115,16 @@ int main(int argc, char** argv) {
     std::vector<char> blok(std::size_t{1} << 20);
     std::string vorigemap;
     // omzetten looks at every input once before the first, to know an input
-    // that is another's output.
+    // that is another's output, and at the place of each one's copy, to know
+    // an input that is the copy of an earlier run.
     for (int i = 1; i < argc; ++i) {
         struct stat info {};
         (void)stat(argv[i], &info);
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string invoer = argv[i];
+        struct stat info {};
+        (void)stat((invoer.substr(0, invoer.size() - 4) + " OMGEZET.csv").c_str(), &info);
     }
     for (int i = 1; i < argc; ++i) eenbestand(argv[i], blok, vorigemap);
     return 0;
