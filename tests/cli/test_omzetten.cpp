@@ -157,7 +157,7 @@ TEST_P(Herhalen, VervangtWatDeVorigeKeerSchreef) {
 #ifdef _WIN32
     if (h.koppeling) GTEST_SKIP() << "koppelingen";
 #endif
-    for (const auto& [naam, inhoud] : h.bestanden) schrijfbestand(map / padvan(naam), inhoud);
+    for (const auto& [naam, inhoud] : h.bestanden) schrijfbestand(map.pad() / padvan(naam), inhoud);
 #ifndef _WIN32
     if (h.koppeling) fs::create_symlink(h.koppeling, map / "k.csv");
 #endif
@@ -186,7 +186,7 @@ TEST_P(Herhalen, VervangtWatDeVorigeKeerSchreef) {
         const bool metverslag = std::find(h.args.begin(), h.args.end(), "--verslag") != h.args.end();
         EXPECT_EQ(metverslag ? u.fout.substr(0, fout.size()) : u.fout, fout);  // the report's totals follow
     }
-    for (const auto& [naam, inhoud] : h.daarna) EXPECT_EQ(leesbestand(map / padvan(naam)), inhoud) << naam;
+    for (const auto& [naam, inhoud] : h.daarna) EXPECT_EQ(leesbestand(map.pad() / padvan(naam)), inhoud) << naam;
     // No copy of a copy is made.
     bool kopievankopie = false;
     for (const auto& b : h.bestanden) kopievankopie = kopievankopie || b.first == "m OMGEZET OMGEZET.csv";
