@@ -114,7 +114,7 @@ void Valkuilen::ingang(std::string_view oud, std::string_view nieuw, std::int64_
 
     const bool oudq = tussenaanhalingstekens(oud), nieuwq = tussenaanhalingstekens(nieuw);
     if (oudq || nieuwq)
-        meld_({regel, wie + " " + ingangtekst(oud, nieuw) + ": " +
+        meld_({regel, wie + ": " + ingangtekst(oud, nieuw) + ": " +
                           (oudq && nieuwq ? "de oude en de nieuwe tekst staan" : oudq ? "de oude tekst staat"
                                                                                       : "de nieuwe tekst staat") +
                           " tussen aanhalingstekens, zoals een spreadsheet een veld opslaat. Ze horen bij de tekst: " +
@@ -134,7 +134,7 @@ void Valkuilen::ingang(std::string_view oud, std::string_view nieuw, std::int64_
     // overloopvanaf(kortste) on, the test of the shortest earlier old text
     // overflows before this entry is tried.
     if (k > 1 && loopttover(oud.size(), kortste_))
-        meld_({regel, wie + " " + ingangtekst(oud, nieuw) + " wordt nooit bereikt: een regel waarin haar oude tekst (" +
+        meld_({regel, wie + ": " + ingangtekst(oud, nieuw) + " wordt nooit bereikt: een regel waarin haar oude tekst (" +
                           std::to_string(oud.size()) + " tekens) staat, is te lang voor de test van ingang " +
                           std::to_string(kortsteingang_) + " (regel " + std::to_string(kortsteregel_) +
                           ", een oude tekst van " + std::to_string(kortste_) +
@@ -160,7 +160,7 @@ void Valkuilen::einde() {
     // have one (account codes), in their old text or their new.
     const std::size_t andere = ingangen_ > 0 ? ingangen_ - 1 : 0;
     if (eerstezondercijfer_ && andere > 0 && 2 * anderemetcijfer_ >= andere)
-        meld_({eersteregel_, "ingang 1 " + eerste_ + " lijkt een kopregel: er staat geen cijfer in, en wel in " +
+        meld_({eersteregel_, "ingang 1: " + eerste_ + " lijkt een kopregel: er staat geen cijfer in, en wel in " +
                                  std::to_string(anderemetcijfer_) + " van de " + std::to_string(andere) +
                                  " andere ingangen (in de oude of de nieuwe tekst). Ook een kopregel is een ingang: elke regel waarin " + eersteoud_ +
                                  " staat, wordt door ingang 1 omgezet en door geen andere. Haal de regel weg als het "

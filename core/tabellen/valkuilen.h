@@ -12,6 +12,8 @@
 #include <functional>
 #include <string_view>
 
+// Each finding of an entry begins "ingang N: ": what begins "ingang N " (no
+// colon) says that entry N is never chosen for an earlier old text in its own.
 class Valkuilen {
 public:
     using Melder = std::function<void(Bevinding)>;

@@ -98,11 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "ingang 1 (regel 1) staat erin en gaat altijd voor."},
         // What a spreadsheet leaves in a table it saved.
         Controle{"kopregel", "Oud;Nieuw\r\n1000;NW.1000.00\r\nOS.KAS;NW.1001.00\r\n",
-                 "regel 1: ingang 1 \"Oud\" \u2192 \"Nieuw\" lijkt een kopregel: er staat geen cijfer in, en wel in 2 "
+                 "regel 1: ingang 1: \"Oud\" \u2192 \"Nieuw\" lijkt een kopregel: er staat geen cijfer in, en wel in 2 "
                  "van de 2 andere ingangen (in de oude of de nieuwe tekst). Ook een kopregel is een ingang: elke regel waarin \"Oud\" "
                  "staat, wordt door ingang 1 omgezet en door geen andere. Haal de regel weg als het een kopregel is."},
         Controle{"aanhalingstekens", "OS.KAS;NW.1000.00\r\n\"OS.PRIVE\";\"NW.0600.00\"\r\n",
-                 "regel 2: ingang 2 \"\"OS.PRIVE\"\" \u2192 \"\"NW.0600.00\"\": de oude en de nieuwe tekst staan "
+                 "regel 2: ingang 2: \"\"OS.PRIVE\"\" \u2192 \"\"NW.0600.00\"\": de oude en de nieuwe tekst staan "
                  "tussen aanhalingstekens, zoals een spreadsheet een veld opslaat. Ze horen bij de tekst: de oude "
                  "tekst staat alleen in een regel die ze ook heeft, en de nieuwe tekst brengt ze mee in elke regel "
                  "die ze omzet."},
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "regel 1: ingang 1: de oude tekst \"OS.KAS<TAB>Kas\" bevat een tab; die moet dan ook in de regel "
                  "staan. Is de tabel met tabs tussen de velden opgeslagen in plaats van met \";\"?"},
         Controle{"overloop", "a;b\r\n" + std::string(40000, 'x') + ";y\r\n",
-                 "regel 2: ingang 2 \"" + std::string(60, 'x') + "\u2026\" \u2192 \"y\" wordt nooit bereikt: een regel "
+                 "regel 2: ingang 2: \"" + std::string(60, 'x') + "\u2026\" \u2192 \"y\" wordt nooit bereikt: een regel "
                  "waarin haar oude tekst (40000 tekens) staat, is te lang voor de test van ingang 1 (regel 1, een oude "
                  "tekst van 1 tekens), die eerst komt: het omzetten van zo'n regel stopt daar met een fout."},
         Controle{"bom", "\xef\xbb\xbfOS.KAS;NW.1000.00\r\n",
