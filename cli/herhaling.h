@@ -24,7 +24,11 @@ struct Eerderwerk {
 // Per input, what it is: `ids[i]` the file input i names (none when it is
 // no file), `kopie(i)` the file at the place of input i's copy, if any;
 // `overgeslagen[i]` when input i is not converted for a reason of its own
-// (the report). Compared as files, whatever the spelling of the paths.
+// (the report). Compared as files, whatever the spelling of the paths; and
+// where ids do not tell (a disk through FUSE gives each spelling of a name
+// an id of its own), `opkopieplek(j)` names an input whose copy's place
+// input j is, as the disk compares names.
 std::vector<Eerderwerk> eerderwerk(const std::vector<std::optional<systeem::Bestandsid>>& ids,
                                    const std::function<std::optional<systeem::Bestandsid>(std::size_t)>& kopie,
-                                   const std::vector<bool>& overgeslagen);
+                                   const std::vector<bool>& overgeslagen,
+                                   const std::function<std::optional<std::size_t>(std::size_t)>& opkopieplek = {});

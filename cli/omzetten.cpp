@@ -334,6 +334,10 @@ int main(int argc, char** argv) {
     // Run again over the same files, the copies of the earlier run are
     // inputs too: they are replaced, not converted. An input that is still
     // converted is never written over.
+    const auto vormvan = [](const std::string& pad) { return systeem::naamvorm(padvanutf8(pad).filename()); };
+    std::unordered_multimap<std::string, std::size_t> kopievorm;  // the form of each input's copy's name
+    for (std::size_t i = 0; i < bestanden.size(); ++i)
+        if (invoerids[i]) kopievorm.emplace(vormvan(uitvoerpad(bestanden[i])), i);
     const std::vector<Eerderwerk> vaneerder = eerderwerk(
         invoerids,
         [&](std::size_t i) -> std::optional<Bestandsid> {
@@ -341,7 +345,15 @@ int main(int argc, char** argv) {
             if (!kopie) return std::nullopt;
             return kopie->id;
         },
-        oudverslag);
+        oudverslag,
+        [&](std::size_t j) -> std::optional<std::size_t> {
+            const std::string heel = absoluutpad(bestanden[j]);
+            for (auto [i, eind] = kopievorm.equal_range(vormvan(bestanden[j])); i != eind; ++i)
+                if (i->second != j && systeem::zelfdeplek(uitvoerpad(bestanden[i->second]),
+                                                          uitvoerpad(absoluutpad(bestanden[i->second])), bestanden[j], heel))
+                    return i->second;
+            return std::nullopt;
+        });
     for (std::size_t i = 0; i < bestanden.size(); ++i)
         if (invoerids[i] && !oudverslag[i] && vaneerder[i].soort == Eerderwerk::Soort::geen)
             invoervan.emplace(*invoerids[i], i);
@@ -350,7 +362,6 @@ int main(int argc, char** argv) {
     // there the outputs and inputs whose names may be one with the output's
     // (the same form, systeem::naamvorm) are compared as places too.
     // Each by the number of its input.
-    const auto vormvan = [](const std::string& pad) { return systeem::naamvorm(padvanutf8(pad).filename()); };
     std::unordered_multimap<std::string, std::size_t> geschrevenvorm, invoervorm;
     for (std::size_t i = 0; i < bestanden.size(); ++i)
         if (invoerids[i] && !oudverslag[i] && vaneerder[i].soort == Eerderwerk::Soort::geen)

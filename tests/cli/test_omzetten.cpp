@@ -700,7 +700,12 @@ TEST_P(Hoofdletters, EenBestandVoorDeSchijf) {
     std::vector<std::string> verwacht{"A.BAK", "B OMGEZET.csv", "a.csv", "b.csv", "in.csv", "tab", "\u00e9\u00e9n.csv"};
     for (const auto& [naam, inhoud] : g.bestanden)
         if (!inhoud.empty() && std::find(verwacht.begin(), verwacht.end(), naam) == verwacht.end()) verwacht.push_back(naam);
-    std::sort(verwacht.begin(), verwacht.end());
+    // Which case a replaced name keeps is the disk's own affair.
+    for (std::vector<std::string>* lijst : {&namen, &verwacht}) {
+        for (std::string& n : *lijst)
+            for (char& c : n) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        std::sort(lijst->begin(), lijst->end());
+    }
     EXPECT_EQ(namen, verwacht);
 }
 
@@ -742,8 +747,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A copy and an earlier copy; a copy and an input.
         Hoofdlettergeval{"kopieiskopie", {"a.csv", "A.BAK"}, 1, "A.BAK\" wordt niet omgezet: de kopie",
                          {{"a OMGEZET.csv", "Kasmiddelen\r\n"}}},
-        Hoofdlettergeval{"kopieisinvoer", {"b.csv", "B OMGEZET.csv"}, 1, "is het mappingbestand",
-                         {{"B OMGEZET.csv", "met de hand\r\n"}, {"B OMGEZET OMGEZET.csv", "met de hand\r\n"}}}),
+        // An input at the place of another's copy is that copy from an
+        // earlier run: replaced, not converted.
+        Hoofdlettergeval{"kopieisinvoer", {"b.csv", "B OMGEZET.csv"}, 0, "is de kopie van",
+                         {{"B OMGEZET.csv", "1000 BV\r\n"}, {"B OMGEZET OMGEZET.csv", ""}}}),
     Gevalnaam());
 
 }  // namespace
