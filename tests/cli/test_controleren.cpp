@@ -4,6 +4,9 @@
 #include "omzettenstarten.h"
 #include "gevalnaam.h"
 #include "tijdelijkemap.h"
+#ifndef _WIN32
+#include "vasthouden.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -397,32 +399,31 @@ TEST_F(Opdracht, ControleNaarEenVolleSchijf) {
     EXPECT_EQ(u.fout, "omzetten: kan niet naar standaarduitvoer schrijven: de schijf is vol\n");
 }
 
-// Ctrl+C mid-run: the report's temporary file goes with the output's, and
+// Ctrl+C mid-run, while strace holds omzetten in its first read of the input
+// with both temporary files there: the report's goes with the output's, and
 // no report appears.
 TEST_F(Opdracht, VerslagNaCtrlC) {
+    if (!Vasthouden::kan()) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     schrijfbestand(map / "convtabelbv.csv", "1000;1000 BV\r\n");
     schrijfbestand(map / "convtabelez.csv", "");
-    std::string groot;
-    while (groot.size() < 16'000'000) groot += "1000;Kas regel\r\n";
-    schrijfbestand(map / "a.csv", groot);
+    schrijfbestand(map / "a.csv", "1000;Kas regel\r\n");
     fs::create_directory(map / "verslagen");
-    for (int poging = 0; poging < 5; ++poging) {
-        const pid_t kind = start(map.pad(), OMZETTEN,
-                                 {"--tabellen", dir, "--verslag", utf8(map / "verslagen" / "v.csv"), pad("a.csv")});
-        ASSERT_GT(kind, 0);
-        const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!tijdelijkbestandin(map.pad()) && std::chrono::steady_clock::now() < tot)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        kill(kind, SIGINT);
-        const auto u = wacht(map.pad(), kind);
-        ASSERT_TRUE(u);
-        if (u->status == 0) continue;  // done before the signal came: again
-        EXPECT_EQ(u->status, 128 + SIGINT) << u->fout;
-        EXPECT_FALSE(tijdelijkbestandin(map.pad()));
-        EXPECT_TRUE(fs::is_empty(map / "verslagen"));
-        return;
-    }
-    FAIL() << "de omzetting was steeds al klaar voordat ze kon worden gestopt";
+    Vasthouden vast(map / "strace.log", {.aanroep = "read", .pad = pad("a.csv")});
+    const pid_t kind = start(
+        map.pad(), Vasthouden::strace,
+        vast.argumenten(OMZETTEN, {"--tabellen", dir, "--verslag", utf8(map / "verslagen" / "v.csv"), pad("a.csv")}));
+    ASSERT_GT(kind, 0);
+    ASSERT_EQ(vast.wachttotvast(kind), "");
+    EXPECT_TRUE(tijdelijkbestandin(map.pad()));
+    EXPECT_TRUE(tijdelijkbestandin(map / "verslagen"));
+    kill(kind, SIGINT);
+    ASSERT_TRUE(vast.laatlos());
+    const auto u = wacht(map.pad(), kind);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 128 + SIGINT) << u->fout;
+    EXPECT_FALSE(tijdelijkbestandin(map.pad()));
+    EXPECT_TRUE(fs::is_empty(map / "verslagen"));
+    EXPECT_FALSE(fs::exists(map / "a OMGEZET.csv"));
 }
 #endif
 

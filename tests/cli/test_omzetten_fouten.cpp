@@ -6,6 +6,7 @@
 #include "gevalnaam.h"
 #include "kindproces.h"
 #include "tijdelijkemap.h"
+#include "vasthouden.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,11 @@
 #include <functional>
 #include <thread>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -349,22 +349,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Legetabel{"gekozentabelleeg", {"--soort", "ez"}, "prog/convtabelez.csv"}),
     Gevalnaam{});
 
-// Whether strace can trace here and hold a system call. LeakSanitizer cannot
-// work under ptrace: the sanitizer build's omzetten goes without it there.
-bool stracevertraagt(const fs::path& map) {
-    if (!fs::exists("/usr/bin/strace")) return false;
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string opties = asan ? asan : "";
-    if (opties.find("detect_leaks") == std::string::npos)
-        setenv("ASAN_OPTIONS", (opties.empty() ? "detect_leaks=0" : opties + ":detect_leaks=0").c_str(), 1);
-    const auto u = voeruit(map, "/usr/bin/strace", {"-f", "-qq", "-e", "inject=fsync:delay_enter=1000", "/bin/true"});
-    return u && u->status == 0;
-}
-
 // After the move the folder itself is synced, so that the new name is on
 // disk when omzetten says so. Seen through strace, where it can run.
 TEST_F(Opzet, MapVastgelegdNaDeVerplaatsing) {
-    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier niet draaien";
+    if (!Vasthouden::kan()) GTEST_SKIP() << "strace kan hier niet draaien";
     const std::string log = (map / "strace.log").string();
     const auto u = voeruit(map.pad(), "/usr/bin/strace",
                            {"-f", "-qq", "-o", log, "-e", "trace=%file,%desc", programma, (goed / "g.csv").string()});
@@ -391,7 +379,7 @@ TEST_F(Opzet, MapVastgelegdNaDeVerplaatsing) {
 // the folder's, fail): the output is reported as written, listed, and kept
 // from a later input with the same output; the status is still 1.
 TEST_F(Opzet, MapNietVastgelegdMaarWelGeschreven) {
-    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier niet draaien";
+    if (!Vasthouden::kan()) GTEST_SKIP() << "strace kan hier niet draaien";
     schrijfbestand(fout / "a.csv", "Kas\r\n");
     schrijfbestand(fout / "a.bak", "Kas oud\r\n");
     const auto u = voeruit(map.pad(), "/usr/bin/strace",
@@ -550,32 +538,31 @@ bool wachtend(pid_t pid) {
 
 TEST_P(Bijhetafsluiten, ZegtWatWaarIs) {
     const int signalen = GetParam();
-    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    if (!Vasthouden::kan()) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     schrijfbestand(fout / "m.csv", "1000;Kas\r\n");
     schrijfbestand(fout / "m OMGEZET.csv", ouderesultaat);
-    // Each fsync (of the file, then of the folder) and the move held for a second.
-    const pid_t volger = start(map.pad(), "/usr/bin/strace",
-                               {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,/^rename", "-e",
-                                "inject=fsync:delay_enter=1000000", "-e", "inject=/^rename:delay_exit=1000000",
-                                programma, (fout / "m.csv").string(), (goed / "g.csv").string()},
-                               {});
-    ASSERT_GT(volger, 0);
-    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // The move done and held: the new output is in place.
-    while (leesbestand(fout / "m OMGEZET.csv") != "1000;Kasmiddelen\r\n" && std::chrono::steady_clock::now() < tot)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const std::string kinderen =
-        leesbestand("/proc/" + std::to_string(volger) + "/task/" + std::to_string(volger) + "/children");
-    const pid_t kind = static_cast<pid_t>(std::atoi(kinderen.c_str()));
-    ASSERT_GT(kind, 0) << kinderen;
-    kill(kind, SIGINT);
+    // One signal: held once the move is done, the new output in place. Two:
+    // the first comes with the move (strace sends it), and omzetten is held
+    // in the folder's fsync, the second, when the second comes.
+    Vasthouden vast(map / "strace.log", signalen == 1 ? Houdpunt{.aanroep = "/^rename", .bijhetverlaten = true}
+                                                      : Houdpunt{.aanroep = "fsync",
+                                                                 .keer = 2,
+                                                                 .ookinjectie = "/^rename:signal=SIGINT"});
+    const pid_t kind = start(map.pad(), Vasthouden::strace,
+                             vast.argumenten(programma, {(fout / "m.csv").string(), (goed / "g.csv").string()}), {});
+    ASSERT_GT(kind, 0);
+    ASSERT_EQ(vast.wachttotvast(kind), "");
+    EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), "1000;Kasmiddelen\r\n");
     if (signalen == 2) {
-        // Taken once the move returns; the second lands in the folder's fsync.
+        // The first is taken, not merely pending, before the second is sent.
+        const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (wachtend(kind) && std::chrono::steady_clock::now() < tot)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        kill(kind, SIGINT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(wachtend(kind));
     }
-    const auto u = wacht(map.pad(), volger);
+    kill(kind, SIGINT);
+    ASSERT_TRUE(vast.laatlos());
+    const auto u = wacht(map.pad(), kind);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->status, 128 + SIGINT) << u->fout;
     EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), "1000;Kasmiddelen\r\n");
@@ -596,63 +583,29 @@ INSTANTIATE_TEST_SUITE_P(Signalen, Bijhetafsluiten, ::testing::Values(1, 2),
                              return std::string(geval.param == 1 ? "een" : "tweede");
                          });
 
-// The system call the process is in while it is stopped there, as
-// /proc/PID/syscall gives its number, or "".
-std::string systeemaanroep(pid_t pid) {
-    const std::string regel = leesbestand("/proc/" + std::to_string(pid) + "/syscall");
-    return regel.substr(0, regel.find(' '));
-}
-
-// The process below `volger` (its child, or a child of that) that runs
-// `programma`, once there is one; -1 after 20 s.
-pid_t onder(pid_t volger, const std::string& programma) {
-    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < tot) {
-        std::vector<pid_t> rij{volger};
-        for (std::size_t i = 0; i < rij.size(); ++i) {
-            const std::string p = std::to_string(rij[i]);
-            std::error_code ec;
-            if (i > 0 && fs::read_symlink("/proc/" + p + "/exe", ec) == fs::path(programma)) return rij[i];
-            std::istringstream kinderen(leesbestand("/proc/" + p + "/task/" + p + "/children"));
-            for (pid_t kind; kinderen >> kind;) rij.push_back(kind);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return -1;
-}
-
-// Starts omzetten with `args` under strace, which holds each open of `pad`
-// back for 2 s, and once it sits in that open (in openat at three looks
-// 100 ms apart; any other open under strace lasts a moment) puts a FIFO in
-// the file's place. Ended by timeout if it waits on the FIFO after all.
+// Runs omzetten with `args` under strace, held in its open of `pad` (its name
+// already looked at), puts a FIFO in the file's place and lets it go on.
 void fifotijdenshetopenen(const fs::path& map, const std::string& programma, const std::string& pad,
-                          const std::vector<std::string>& args, pid_t& volger) {
-    std::vector<std::string> alles{"-s", "KILL", "20", "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P",
-                                   pad, "-e", "trace=openat", "-e", "inject=openat:delay_enter=2000000", programma};
-    alles.insert(alles.end(), args.begin(), args.end());
-    volger = start(map, "/usr/bin/timeout", alles, {});
-    ASSERT_GT(volger, 0);
-    const pid_t kind = onder(volger, programma);
+                          const std::vector<std::string>& args, std::optional<Uitkomst>& u) {
+    Vasthouden vast(map / "strace.log", {.aanroep = "openat", .pad = pad});
+    const pid_t kind = start(map, Vasthouden::strace, vast.argumenten(programma, args), {});
     ASSERT_GT(kind, 0);
-    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int gezien = 0; gezien < 3 && std::chrono::steady_clock::now() < tot;) {
-        gezien = systeemaanroep(kind) == std::to_string(SYS_openat) ? gezien + 1 : 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    ASSERT_EQ(vast.wachttotvast(kind), "");
     fs::remove(pad);
     ASSERT_EQ(mkfifo(pad.c_str(), 0644), 0);
+    EXPECT_TRUE(vast.laatlos()) << "omzetten wachtte op de FIFO";
+    u = wacht(map, kind);
 }
 
 // The input is opened without waiting on it: a FIFO put in its place after
 // the name was looked at, while strace holds the open back, is refused (no
 // writer would ever come), and the next file is still converted.
 TEST_F(Opzet, FifoInPlaatsVanDeInvoer) {
-    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    if (!Vasthouden::kan()) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     const std::string m = (fout / "m.csv").string();
     metouder(fout, "Kas\r\n");
-    pid_t volger = -1;
-    ASSERT_NO_FATAL_FAILURE(fifotijdenshetopenen(map.pad(), programma, m, {m, (goed / "g.csv").string()}, volger));
-    const auto u = wacht(map.pad(), volger);
+    std::optional<Uitkomst> u;
+    ASSERT_NO_FATAL_FAILURE(fifotijdenshetopenen(map.pad(), programma, m, {m, (goed / "g.csv").string()}, u));
     ASSERT_TRUE(u);
     EXPECT_EQ(u->status, 1) << u->fout;
     EXPECT_EQ(u->fout, "omzetten: het bestand \"" + m + "\" kan niet worden geopend: het is geen gewoon bestand.\n");
@@ -665,7 +618,7 @@ TEST_F(Opzet, FifoInPlaatsVanDeInvoer) {
 // table's place after its name was looked at, while strace holds the open
 // back, is refused (nothing is converted), also by --controleer.
 TEST_F(Opzet, FifoInPlaatsVanDeTabel) {
-    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    if (!Vasthouden::kan()) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     const std::string tabel = (map / "prog" / "convtabelbv.csv").string();
     const std::string reden = "de conversietabel \"" + tabel + "\" kan niet worden gelezen: het is geen gewoon bestand.";
     struct Geval {
@@ -678,9 +631,8 @@ TEST_F(Opzet, FifoInPlaatsVanDeTabel) {
                            Geval{{"--controleer", "--soort", "bv"}, "omzetten: " + reden + "\n", ""}}) {
         fs::remove(tabel);
         schrijfbestand(tabel, "Kas;Kasmiddelen\r\n");
-        pid_t volger = -1;
-        ASSERT_NO_FATAL_FAILURE(fifotijdenshetopenen(map.pad(), programma, tabel, g.args, volger));
-        const auto u = wacht(map.pad(), volger);
+        std::optional<Uitkomst> u;
+        ASSERT_NO_FATAL_FAILURE(fifotijdenshetopenen(map.pad(), programma, tabel, g.args, u));
         ASSERT_TRUE(u);
         EXPECT_EQ(u->status, 1) << g.args[0] << ": " << u->fout;
         EXPECT_EQ(u->fout, g.fout);
@@ -693,7 +645,7 @@ TEST_F(Opzet, FifoInPlaatsVanDeTabel) {
 // not made again (strace makes the input's open fail with EINTR and sends
 // SIGTERM with it).
 TEST_F(Opzet, SignaalTijdensHetOpenen) {
-    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    if (!Vasthouden::kan()) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     const std::string m = (fout / "m.csv").string();
     metouder(fout, "Kas\r\n");
     const auto u = voeruit(map.pad(), "/usr/bin/strace",
@@ -713,25 +665,17 @@ TEST_F(Opzet, SignaalTijdensHetOpenen) {
 // fsync after the output's and its folder's): the report is finished and
 // said to be written, and omzetten still ends by the signal, not with 0.
 TEST_F(Opzet, SignaalBijHetAfsluitenVanHetVerslag) {
-    if (!stracevertraagt(map.pad())) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
+    if (!Vasthouden::kan()) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     const std::string verslag = (goed / "v.csv").string();
-    const pid_t volger = start(map.pad(), "/usr/bin/strace",
-                               {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                                "inject=fsync:delay_enter=2000000:when=3", programma, "--verslag", verslag,
-                                (goed / "g.csv").string()},
-                               {});
-    ASSERT_GT(volger, 0);
-    const pid_t kind = onder(volger, programma);
+    Vasthouden vast(map / "strace.log", {.aanroep = "fsync", .keer = 3});
+    const pid_t kind = start(map.pad(), Vasthouden::strace,
+                             vast.argumenten(programma, {"--verslag", verslag, (goed / "g.csv").string()}), {});
     ASSERT_GT(kind, 0);
-    // Held in the report's fsync: the output in place, and in fsync at three
-    // looks 100 ms apart.
-    const auto tot = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int gezien = 0; gezien < 3 && std::chrono::steady_clock::now() < tot;) {
-        gezien = fs::exists(goed / "g OMGEZET.csv") && systeemaanroep(kind) == std::to_string(SYS_fsync) ? gezien + 1 : 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    ASSERT_EQ(vast.wachttotvast(kind), "");
+    EXPECT_TRUE(fs::exists(goed / "g OMGEZET.csv"));
     kill(kind, SIGINT);
-    const auto u = wacht(map.pad(), volger);
+    ASSERT_TRUE(vast.laatlos());
+    const auto u = wacht(map.pad(), kind);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->status, 128 + SIGINT) << u->fout;
     EXPECT_NE(u->fout.find("omzetten: afgebroken; het verslag \"" + verslag + "\" is nog wel helemaal geschreven.\n"),
