@@ -424,31 +424,31 @@ class Onderbroken : public Opzet, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Onderbroken, LaatNietsHalfsAchter) {
     const int signaal = GetParam();
+    if (!Vasthouden::kan()) GTEST_SKIP() << "strace kan hier geen systeemaanroepen vertragen";
     // No core file of SIGQUIT, SIGXCPU and SIGXFSZ, which dump one by default.
     const rlimit geenkern{0, 0};
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &geenkern), 0);
-    std::string groot;
-    while (groot.size() < 16'000'000) groot += "1000;Kas regel\r\n";
-    schrijfbestand(fout / "m.csv", groot);
-    for (int poging = 0; poging < 5; ++poging) {
-        schrijfbestand(fout / "m OMGEZET.csv", ouderesultaat);
-        const pid_t kind = start(map.pad(), programma, {(fout / "m.csv").string(), (goed / "g.csv").string()}, {});
-        ASSERT_GT(kind, 0);
-        if (!gestoptmidden(kind, fout)) continue;  // it was done already: try again
-        kill(kind, signaal);
-        kill(kind, SIGCONT);
-        const auto u = wacht(map.pad(), kind);
-        ASSERT_TRUE(u);
-        EXPECT_EQ(u->status, 128 + signaal) << u->fout;
-        EXPECT_EQ(u->uit, "");  // the second file was not started
-        EXPECT_NE(u->fout.find("omzetten: afgebroken"), std::string::npos) << u->fout;
-        EXPECT_FALSE(tijdelijkbestandin(fout));
-        EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), ouderesultaat);
-        EXPECT_EQ(leesbestand(fout / "m.csv"), groot);
-        EXPECT_FALSE(fs::exists(goed / "g OMGEZET.csv"));
-        return;
-    }
-    FAIL() << "de omzetting was steeds al klaar voordat ze kon worden gestopt";
+    const std::string invoer = "1000;Kas regel\r\n";
+    metouder(fout, invoer);
+    // Mid-run: held in the first read of the input, the temporary file made.
+    Vasthouden vast(map / "strace.log", {.aanroep = "read", .pad = (fout / "m.csv").string()});
+    const pid_t kind = start(map.pad(), Vasthouden::strace,
+                             vast.argumenten(programma, {(fout / "m.csv").string(), (goed / "g.csv").string()}), {});
+    ASSERT_GT(kind, 0);
+    ASSERT_EQ(vast.wachttotvast(kind), "");
+    EXPECT_TRUE(tijdelijkbestandin(fout));
+    kill(kind, signaal);
+    ASSERT_TRUE(vast.laatlos());
+    const auto u = wacht(map.pad(), kind);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->status, 128 + signaal) << u->fout;
+    EXPECT_EQ(u->uit, "");  // the second file was not started
+    EXPECT_EQ(u->fout, "omzetten: afgebroken; \"" + (fout / "m OMGEZET.csv").string() +
+                           "\" is niet geschreven; het volgende bestand is niet omgezet.\n");
+    EXPECT_FALSE(tijdelijkbestandin(fout));
+    EXPECT_EQ(leesbestand(fout / "m OMGEZET.csv"), ouderesultaat);
+    EXPECT_EQ(leesbestand(fout / "m.csv"), invoer);
+    EXPECT_FALSE(fs::exists(goed / "g OMGEZET.csv"));
 }
 
 // Every signal that ends a process by default and may be caught, SIGXCPU
