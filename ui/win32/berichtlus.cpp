@@ -91,23 +91,35 @@ void zethoofdvenster(HWND hoofd, HACCEL toetsen)
     sneltoetsen = toetsen;
 }
 
+// GetMessageW gives 0 with WM_QUIT in `m`, and -1 when it fails, when `m`
+// holds nothing: the loop then ends as after an error.
 int draai()
 {
-    MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0)
+    MSG m{};
+    for (;;) {
+        const BOOL r = GetMessageW(&m, nullptr, 0, 0);
+        if (r == 0)
+            return static_cast<int>(m.wParam);
+        if (r == -1)
+            return 1;
         verwerk(m);
-    return static_cast<int>(m.wParam);
+    }
 }
 
 void toonmodaal(HWND venster, HWND hoofd)
 {
     EnableWindow(hoofd, FALSE);
     ShowWindow(venster, SW_SHOW);
-    MSG m;
+    MSG m{};
     while (IsWindowVisible(venster)) {
         const BOOL r = GetMessageW(&m, nullptr, 0, 0);
-        if (r <= 0) {
+        if (r == 0) {
             PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (r == -1) {
+            // No message: the outer loop ends too, as after an error.
+            PostQuitMessage(1);
             break;
         }
         verwerk(m);

@@ -11,7 +11,7 @@ namespace berichtlus {
 // The window whose keys the loop handles, and its shortcuts.
 void zethoofdvenster(HWND hoofd, HACCEL sneltoetsen);
 
-// Until WM_QUIT; returns its code.
+// Until WM_QUIT; returns its code (1 when the queue cannot be read).
 int draai();
 
 // Shows `venster` modally: `hoofd` takes no input until `venster` has hidden
