@@ -82,9 +82,8 @@ void tekenlabel(HWND venster, HDC dc, const Besturingen::Gegevens& g)
 {
     RECT vak;
     GetClientRect(venster, &vak);
-    HBRUSH kwast = CreateSolidBrush(g.achtergrond);
-    FillRect(dc, &vak, kwast);
-    DeleteObject(kwast);
+    const Gdi<HBRUSH> kwast(CreateSolidBrush(g.achtergrond));
+    FillRect(dc, &vak, kwast.get());
 
     const Besturing& rij = *g.rij;
     const std::wstring tekst = venstertekst(venster);
@@ -121,9 +120,8 @@ void tekenvorm(HWND venster, HDC dc, const Besturingen::Gegevens& g)
         return;
     }
     if (rij.vulling) {
-        HBRUSH vul = CreateSolidBrush(kleur(*rij.vulling));
-        FillRect(dc, &vak, vul);
-        DeleteObject(vul);
+        const Gdi<HBRUSH> vul(CreateSolidBrush(kleur(*rij.vulling)));
+        FillRect(dc, &vak, vul.get());
     }
     // The outline lies inside the rectangle, so that the size is the outer size.
     const int d = lijndikte(rij.randdikte, g.dpi);
@@ -203,7 +201,7 @@ Besturingen::Besturingen(HWND ouder_, const beschrijving::Venster& venster_, int
     registreer();
     const COLORREF vensterkleur =
         venster.achtergrond ? kleur(*venster.achtergrond) : GetSysColor(COLOR_BTNFACE);
-    achtergrondkwast = CreateSolidBrush(vensterkleur);
+    achtergrondkwast.reset(CreateSolidBrush(vensterkleur));
 
     std::string_view eersteoptie;
     for (const Besturing& rij : venster.besturing) {
@@ -260,12 +258,7 @@ Besturingen::Besturingen(HWND ouder_, const beschrijving::Venster& venster_, int
     schaal(dpi);
 }
 
-Besturingen::~Besturingen()
-{
-    for (HFONT f : lettertypen)
-        DeleteObject(f);
-    DeleteObject(achtergrondkwast);
-}
+Besturingen::~Besturingen() = default;
 
 HWND Besturingen::operator[](std::string_view naam) const
 {
@@ -314,19 +307,25 @@ void Besturingen::plaats(const Gegevens& g) const
 void Besturingen::schaal(int dpi)
 {
     huidigedpi = dpi;
-    std::vector<HFONT> oud = std::move(lettertypen);
+    // The old fonts are freed only once every control has its new one.
+    const std::vector<Gdi<HFONT>> oud = std::move(lettertypen);
     lettertypen.clear();
     for (const auto& g : besturing) {
         g->dpi = dpi;
         const beschrijving::Lettertype lt = g->rij->lettertype.value_or(venster.lettertype);
-        HFONT f = maakarial(lt, dpi);
-        lettertypen.push_back(f);
+        HFONT f = lettertypen.emplace_back(maakarial(lt, dpi)).get();
         SendMessageW(g->venster, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
         plaats(*g);
     }
-    for (HFONT f : oud)
-        DeleteObject(f);
     InvalidateRect(ouder, nullptr, TRUE);
+}
+
+double Besturingen::breedte(std::string_view naam) const
+{
+    for (const auto& g : besturing)
+        if (g->rij->naam == naam)
+            return g->breedtetwips;
+    return 0;
 }
 
 void Besturingen::zetbreedte(std::string_view naam, double twips)

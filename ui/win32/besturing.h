@@ -3,10 +3,12 @@
 // labels, lines and rectangles are drawn by the program (a label's colours,
 // its wrapping, an outline of two pixels, the progress bar's fill). Each
 // control's id is its row's (besturingsid); its place, size and font follow
-// the window's dpi.
+// the window's dpi. Its fonts and brush outlive the controls that use them:
+// the owner destroys the window holding them first.
 #pragma once
 
 #include "ui/beschrijving.h"
+#include "ui/win32/handvat.h"
 
 #include <windows.h>
 
@@ -32,12 +34,13 @@ public:
     // A rectangle's width in twips, kept exactly; the control is resized only
     // when its pixels change.
     void zetbreedte(std::string_view naam, double twips);
+    double breedte(std::string_view naam) const;
 
     // Whether a wrapping label shows its whole text within its box.
     bool toontgeheel(std::string_view naam) const;
 
     // The window's background, for the system controls standing on it.
-    HBRUSH achtergrond() const { return achtergrondkwast; }
+    HBRUSH achtergrond() const { return achtergrondkwast.get(); }
 
     struct Gegevens; // what a drawn control needs to paint itself
 
@@ -45,9 +48,9 @@ private:
     HWND ouder;
     const beschrijving::Venster& venster;
     int huidigedpi;
-    HBRUSH achtergrondkwast;
+    Gdi<HBRUSH> achtergrondkwast;
+    std::vector<Gdi<HFONT>> lettertypen;
     std::vector<std::unique_ptr<Gegevens>> besturing;
-    std::vector<HFONT> lettertypen;
 
     void plaats(const Gegevens& g) const;
 };

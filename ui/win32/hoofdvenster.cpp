@@ -62,9 +62,10 @@ Hoofdvenster::~Hoofdvenster()
 {
     overprog.reset();
     ballon.reset();
-    besturing.reset();
+    // The controls' fonts and brush outlive the window that uses them.
     if (IsWindow(venster))
         DestroyWindow(venster);
+    besturing.reset();
     if (sneltoetsen)
         DestroyAcceleratorTable(sneltoetsen);
 }
@@ -217,6 +218,8 @@ LRESULT Hoofdvenster::behandel(UINT bericht, WPARAM w, LPARAM l)
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
         // The frame and the options on the window's own background.
+        if (!besturing)
+            break;
         SetBkColor(reinterpret_cast<HDC>(w), GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(besturing->achtergrond());
     default:

@@ -45,8 +45,9 @@ Laadconv::Laadconv(std::filesystem::path tabelmap, Declaraties& opslag)
 
 Laadconv::~Laadconv()
 {
-    besturing.reset();
+    // The controls' fonts outlive the window that uses them.
     DestroyWindow(venster);
+    besturing.reset();
 }
 
 void Laadconv::toon(HWND hoofd)

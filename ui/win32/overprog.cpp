@@ -15,21 +15,16 @@ Overprog::Overprog(HWND hoofdvenster) : hoofd(hoofdvenster)
 {
 
     // Owned by the main window, so it stays above it; no taskbar button.
-    venster = CreateWindowExW(WS_EX_TOOLWINDOW,
-                              vensterklasse<Overprog>(klasse, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))),
-                              L"", WS_POPUP, 0, 0, 0, 0, hoofd, nullptr,
-                              GetModuleHandleW(nullptr), this);
+    venster.reset(CreateWindowExW(WS_EX_TOOLWINDOW,
+                                  vensterklasse<Overprog>(klasse, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))),
+                                  L"", WS_POPUP, 0, 0, 0, 0, hoofd, nullptr, GetModuleHandleW(nullptr), this));
     const int dpi = vensterdpi(hoofd);
     const beschrijving::Venster& rijen = beschrijving::overprog;
-    geefmaat(venster, rijen, dpi);
-    besturing = std::make_unique<Besturingen>(venster, rijen, dpi);
+    geefmaat(handvat(), rijen, dpi);
+    besturing = std::make_unique<Besturingen>(handvat(), rijen, dpi);
 }
 
-Overprog::~Overprog()
-{
-    besturing.reset();
-    DestroyWindow(venster);
-}
+Overprog::~Overprog() = default;
 
 void Overprog::toon()
 {
@@ -37,12 +32,12 @@ void Overprog::toon()
     const int dpi = vensterdpi(hoofd);
     if (dpi != besturing->dpi()) {
         const beschrijving::Venster& rijen = beschrijving::overprog;
-        geefmaat(venster, rijen, dpi);
+        geefmaat(handvat(), rijen, dpi);
         besturing->schaal(dpi);
     }
     // Also before it shows, so it never shows at another place first.
     centreer();
-    berichtlus::toonmodaal(venster, hoofd);
+    berichtlus::toonmodaal(handvat(), hoofd);
 }
 
 // Over the main window's outer frame, vertical first.
@@ -50,11 +45,12 @@ void Overprog::centreer()
 {
     RECT buiten;
     GetWindowRect(hoofd, &buiten);
-    centreerop(venster, buiten, Eerst::boven);
+    centreerop(handvat(), buiten, Eerst::boven);
 }
 
 LRESULT Overprog::behandel(UINT bericht, WPARAM w, LPARAM l)
 {
+    HWND h = handvat();
     switch (bericht) {
     case WM_ACTIVATE:
         if (LOWORD(w) != WA_INACTIVE)
@@ -68,13 +64,17 @@ LRESULT Overprog::behandel(UINT bericht, WPARAM w, LPARAM l)
                              static_cast<DWORD>(GetMessageTime()));
         // The main window takes the activation back as this one hides.
         EnableWindow(hoofd, TRUE);
-        ShowWindow(venster, SW_HIDE);
+        ShowWindow(h, SW_HIDE);
         return 0;
     }
     case WM_CLOSE:
         return 0; // a click is what hides it
+    case WM_NCDESTROY:
+        // Also when the main window, its owner, took it with it.
+        venster.release();
+        break;
     default:
         break;
     }
-    return DefWindowProcW(venster, bericht, w, l);
+    return DefWindowProcW(h, bericht, w, l);
 }

@@ -3,6 +3,8 @@
 // click, or a double-click, is swallowed); no key does anything.
 #pragma once
 
+#include "ui/win32/handvat.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -17,7 +19,7 @@ public:
     // Returns once a click has hidden it.
     void toon();
 
-    HWND handvat() const { return venster; }
+    HWND handvat() const { return venster.get(); }
     // The window's messages.
     LRESULT behandel(UINT bericht, WPARAM w, LPARAM l);
 
@@ -25,6 +27,7 @@ private:
     void centreer();
 
     HWND hoofd;
-    HWND venster = nullptr;
+    // What the window uses, before the window: destroyed after it.
     std::unique_ptr<Besturingen> besturing;
+    Eigenvenster venster;
 };
