@@ -14,6 +14,19 @@
 
 namespace beschrijving {
 
+// The names of the controls that the windows' rules and their renderings
+// reach by name (the rows carry them too).
+namespace naam {
+inline constexpr std::string_view bestandsnaam = "bestandsnaam";
+inline constexpr std::string_view converteerknop = "converteerknop";
+inline constexpr std::string_view Option1 = "Option1";
+inline constexpr std::string_view Option2 = "Option2";
+inline constexpr std::string_view voortglabel = "voortglabel";
+inline constexpr std::string_view buitenrand = "buitenrand";
+inline constexpr std::string_view Shape1 = "Shape1";
+inline constexpr std::string_view Timer1 = "Timer1";
+} // namespace naam
+
 // A rectangle in twips, from the top left corner of the window's client area,
 // or of the frame that holds the control.
 struct Twipsvak {

@@ -22,10 +22,10 @@
 
 #include <utility>
 
-namespace {
+using beschrijving::Gepland;
+namespace naam = beschrijving::naam;
 
-// Repaints during a run at most this often.
-constexpr qint64 hertekenms = 30;
+namespace {
 
 // Keeps mouse and keys away from every window while the event queue is
 // emptied in the middle of a run.
@@ -62,7 +62,7 @@ public:
 Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag, QWidget* ouder)
     : QMainWindow(ouder, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      store(opslag)
+      gedrag(*this, opslag)
 {
     setObjectName(tekst(beschrijving::hoofdscherm.naam));
     setWindowTitle(tekst(beschrijving::hoofdscherm.titel));
@@ -75,7 +75,7 @@ Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag, 
     setFixedSize(centralWidget()->width(),
                  menuBar()->sizeHint().height() + centralWidget()->height());
 
-    laadconv = new Laadconv(std::move(tabelmap), store, this);
+    laadconv = new Laadconv(std::move(tabelmap), opslag, this);
     connect(&randcontrole, &QTimer::timeout, this, &Hoofdvenster::controleerrand);
 }
 
@@ -90,19 +90,22 @@ void Hoofdvenster::maakbesturing()
     setCentralWidget(vlak);
     bouwbesturing(vlak, rijen);
 
-    bestandsnaam = besturingvan<QLabel>(vlak, "bestandsnaam");
-    converteerknop = besturingvan<QPushButton>(vlak, "converteerknop");
-    connect(converteerknop, &QPushButton::clicked, this, &Hoofdvenster::converteren);
-    Option1 = besturingvan<QRadioButton>(vlak, "Option1");
-    auto* Option2 = besturingvan<QRadioButton>(vlak, "Option2");
-    voortglabel = besturingvan<QLabel>(vlak, "voortglabel");
-    buitenrand = besturingvan<Rechthoek>(vlak, "buitenrand");
-    Shape1 = besturingvan<Rechthoek>(vlak, "Shape1");
+    bestandsnaam = besturingvan<QLabel>(vlak, naam::bestandsnaam);
+    converteerknop = besturingvan<QPushButton>(vlak, naam::converteerknop);
+    connect(converteerknop, &QPushButton::clicked, this, [this] { gedrag.converteren(); });
+    Option1 = besturingvan<QRadioButton>(vlak, naam::Option1);
+    voortglabel = besturingvan<QLabel>(vlak, naam::voortglabel);
+    buitenrand = besturingvan<Rechthoek>(vlak, naam::buitenrand);
+    Shape1 = besturingvan<Rechthoek>(vlak, naam::Shape1);
 
-    setTabOrder(converteerknop, Option1);
-    setTabOrder(Option1, Option2);
-    // The button is disabled at first, so the selected option has the focus.
-    Option1->setFocus();
+    QWidget* vorige = nullptr;
+    for (const std::string_view n : beschrijving::tabvolgorde) {
+        QWidget* volgende = besturingvan<QWidget>(vlak, n);
+        if (vorige)
+            setTabOrder(vorige, volgende);
+        vorige = volgende;
+    }
+    besturingvan<QWidget>(vlak, beschrijving::eerstefocus)->setFocus();
 }
 
 void Hoofdvenster::maakmenus()
@@ -123,87 +126,85 @@ void Hoofdvenster::maakmenus()
         actie->setObjectName(tekst(regel.naam));
         if (regel.ctrltoets)
             actie->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(regel.ctrltoets)));
-        switch (regel.actie) {
-        case beschrijving::Menuactie::open:
-            connect(actie, &QAction::triggered, this, &Hoofdvenster::kiesbestand);
-            break;
-        case beschrijving::Menuactie::sluit:
-            connect(actie, &QAction::triggered, this, &QWidget::close);
-            break;
-        case beschrijving::Menuactie::over:
-            connect(actie, &QAction::triggered, this, &Hoofdvenster::toonover);
-            break;
-        case beschrijving::Menuactie::geen:
-            break;
-        }
+        if (regel.actie != beschrijving::Menuactie::geen)
+            connect(actie, &QAction::triggered, this, [this, wat = regel.actie] { gedrag.menu(wat); });
     }
 }
 
-// Start-up --------------------------------------------------------------------
+QWidget* Hoofdvenster::deel(std::string_view n) const
+{
+    if (n == naam::Shape1)
+        return Shape1;
+    if (n == naam::buitenrand)
+        return buitenrand;
+    if (n == naam::voortglabel)
+        return voortglabel;
+    return besturingvan<QWidget>(centralWidget(), n);
+}
+
+// Events ---------------------------------------------------------------------
 
 bool Hoofdvenster::event(QEvent* gebeurtenis)
 {
     if (gebeurtenis->type() == QEvent::WindowActivate)
-        planopstart();
+        gedrag.geactiveerd();
     return QMainWindow::event(gebeurtenis);
 }
 
 void Hoofdvenster::showEvent(QShowEvent* gebeurtenis)
 {
     QMainWindow::showEvent(gebeurtenis);
-    if (opstartgepland || store.gestart == 1)
-        return;
-    // Without a window manager, or with one that has only just started, a
-    // shown window may never be activated: ask for it, and start anyway soon.
-    activateWindow();
-    QTimer::singleShot(500, this, &Hoofdvenster::planopstart);
+    gedrag.getoond();
 }
 
-void Hoofdvenster::planopstart()
+void Hoofdvenster::moveEvent(QMoveEvent* gebeurtenis)
 {
-    if (opstartgepland || store.gestart == 1)
-        return;
-    opstartgepland = true;
-    // The splash window's modal loop must not run inside the activation's handling.
-    QTimer::singleShot(0, this, &Hoofdvenster::opstart);
+    QMainWindow::moveEvent(gebeurtenis);
+    controleerrand();
 }
 
-void Hoofdvenster::opstart()
+void Hoofdvenster::closeEvent(QCloseEvent* gebeurtenis)
 {
-    using beschrijving::Opstartstap;
-    for (const Opstartstap stap : beschrijving::opstartvolgorde) {
-        switch (stap) {
-        case Opstartstap::centreren:
-            centreer();
-            break;
-        case Opstartstap::splash:
-            laadconv->exec(); // returns when the splash window hides itself
-            break;
-        case Opstartstap::gestart:
-            store.gestart = 1;
-            break;
-        case Opstartstap::waarschuwingen:
-            if (const QStringList waarschuwingen = laadconv->waarschuwingen(); !waarschuwingen.isEmpty())
-                melding(programmanaam(), waarschuwingen.join(tekst(beschrijving::waarschuwingscheiding)));
-            break;
-        case Opstartstap::bestandargument:
-            if (bijstart) {
-                // What the dialog accepts: an existing file, by its full path.
-                const QFileInfo bestand(*std::exchange(bijstart, std::nullopt));
-                if (bestand.isFile())
-                    neembestand(bestand.absoluteFilePath());
-                else
-                    neembestand(std::nullopt);
-            }
-            break;
-        }
+    if (!gedrag.sluitverzoek()) {
+        gebeurtenis->ignore();
+        return;
     }
+    QMainWindow::closeEvent(gebeurtenis);
+}
+
+// Start-up --------------------------------------------------------------------
+
+void Hoofdvenster::vraagactivering() { activateWindow(); }
+
+void Hoofdvenster::plan(Gepland wat, int ms)
+{
+    QTimer::singleShot(ms, this, [this, wat] { gedrag.verlopen(wat); });
+}
+
+std::vector<std::string> Hoofdvenster::toonsplash()
+{
+    laadconv->exec(); // returns when the splash window hides itself
+    std::vector<std::string> uit;
+    for (const QString& w : laadconv->waarschuwingen())
+        uit.push_back(w.toStdString());
+    return uit;
 }
 
 void Hoofdvenster::openbijstart(const QString& pad)
 {
     // Made absolute now, against the folder the program was started in.
-    bijstart = pad.isEmpty() ? QString() : QFileInfo(pad).absoluteFilePath();
+    bijstartpad = pad.isEmpty() ? QString() : QFileInfo(pad).absoluteFilePath();
+}
+
+std::optional<std::optional<std::string>> Hoofdvenster::bijstart()
+{
+    if (!bijstartpad)
+        return std::nullopt;
+    // What the dialog accepts: an existing file, by its full path.
+    const QFileInfo bestand(*std::exchange(bijstartpad, std::nullopt));
+    if (!bestand.isFile())
+        return std::optional<std::string>();
+    return std::optional<std::string>(bestand.absoluteFilePath().toStdString());
 }
 
 // On the whole screen, with the outer size; left edge first, then top.
@@ -215,12 +216,6 @@ void Hoofdvenster::centreer()
         randcontrole.start(150);
     }
     centreerop(this, screen()->geometry(), screen()->availableGeometry(), Eerst::links);
-}
-
-void Hoofdvenster::moveEvent(QMoveEvent* gebeurtenis)
-{
-    QMainWindow::moveEvent(gebeurtenis);
-    controleerrand();
 }
 
 // A window manager that starts with the program may frame the window only
@@ -239,30 +234,17 @@ void Hoofdvenster::controleerrand()
     }
 }
 
-// Menus -----------------------------------------------------------------------
+// Dialogs ---------------------------------------------------------------------
 
-void Hoofdvenster::kiesbestand()
+std::optional<std::string> Hoofdvenster::vraagbestand(const std::string& laatste)
 {
-    const Bestandsvraag vraag{tekst(beschrijving::opentitel),
-                              tekst(beschrijving::filteromschrijving), gekozen()};
-    neembestand(Dialogen::huidige().openbestand(this, vraag));
+    const Bestandsvraag vraag{tekst(beschrijving::opentitel), tekst(beschrijving::filteromschrijving),
+                              QString::fromStdString(laatste)};
+    const std::optional<QString> pad = Dialogen::huidige().openbestand(this, vraag);
+    if (!pad)
+        return std::nullopt;
+    return pad->toStdString();
 }
-
-// An accepted file becomes the chosen one; a cancel or failure changes nothing.
-void Hoofdvenster::neembestand(const std::optional<QString>& pad)
-{
-    std::optional<std::string> utf8;
-    if (pad)
-        utf8 = pad->toStdString();
-    if (const auto bericht = keuze.neem(utf8)) {
-        melding(programmanaam(), tekst(*bericht));
-        return;
-    }
-    bestandsnaam->setText(gekozen());
-    converteerknop->setEnabled(keuze.converteerbaar());
-}
-
-QString Hoofdvenster::gekozen() const { return QString::fromStdString(keuze.gekozen()); }
 
 void Hoofdvenster::toonover()
 {
@@ -271,102 +253,52 @@ void Hoofdvenster::toonover()
     overprog->exec(); // returns when a click hides it
 }
 
-void Hoofdvenster::closeEvent(QCloseEvent* gebeurtenis)
+void Hoofdvenster::melding(std::string_view titel, std::string_view tekst_)
 {
-    if (bezig) {
-        // Handled once the run and its closing message are over.
-        sluitengevraagd = true;
-        gebeurtenis->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(gebeurtenis);
+    Dialogen::huidige().melding(this, tekst(titel), tekst(tekst_));
 }
 
-void Hoofdvenster::melding(const QString& titel, const QString& tekst)
+void Hoofdvenster::sluit() { close(); }
+
+// Controls --------------------------------------------------------------------
+
+void Hoofdvenster::zettekst(std::string_view n, const std::string& t)
 {
-    Dialogen::huidige().melding(this, titel, tekst);
+    if (n == naam::bestandsnaam)
+        bestandsnaam->setText(QString::fromStdString(t));
 }
 
-// The conversion run ----------------------------------------------------------
+void Hoofdvenster::schakelin(std::string_view n, bool aan) { deel(n)->setEnabled(aan); }
 
-void Hoofdvenster::converteren()
+void Hoofdvenster::toon(std::string_view n, bool zichtbaar) { deel(n)->setVisible(zichtbaar); }
+
+bool Hoofdvenster::aangevinkt(std::string_view n)
 {
-    if (bezig)
-        return;
-    bezig = true;
-    sluitengevraagd = false;
-    // Busy over the window the run holds, until its last message is closed;
-    // the message box itself keeps the normal pointer.
-    struct Wachtcursor {
-        QWidget* venster;
-        explicit Wachtcursor(QWidget* v) : venster(v) { venster->setCursor(Qt::WaitCursor); }
-        ~Wachtcursor() { venster->unsetCursor(); }
-        Wachtcursor(const Wachtcursor&) = delete;
-        Wachtcursor& operator=(const Wachtcursor&) = delete;
-    } wachten(this);
-    QString fout;
-    try {
-        converteer(*this, store);
-    } catch (const Conversiefout& f) {
-        fout = QString::fromStdString(f.what());
-    } catch (...) {
-        // Last resort, for what the run does not expect: the window must stay
-        // usable, and whether the output was written is not known here.
-        verbergvoortgang();
-        fout = tekst(beschrijving::onverwachtefout)
-                   .arg(gekozen(), QString::fromStdString(uitvoerpad(keuze.gekozen())));
-    }
-    if (!fout.isEmpty())
-        leegwachtrij(); // as before the closing message: a close request survives the box
-    bezig = false;
-    if (!fout.isEmpty())
-        melding(programmanaam(), fout);
-    if (sluitengevraagd)
-        close();
+    return n == naam::Option1 ? Option1->isChecked() : besturingvan<QRadioButton>(centralWidget(), n)->isChecked();
 }
 
-bool Hoofdvenster::bvgekozen() { return Option1->isChecked(); }
+double Hoofdvenster::breedte(std::string_view n) { return static_cast<Rechthoek*>(deel(n))->breedte(); }
 
-std::string Hoofdvenster::gekozenpad() { return keuze.gekozen(); }
+void Hoofdvenster::zetbreedte(std::string_view n, double twips) { static_cast<Rechthoek*>(deel(n))->zetbreedte(twips); }
 
-void Hoofdvenster::toonvoortgang()
+// The run ---------------------------------------------------------------------
+
+// The message box itself keeps the normal pointer.
+void Hoofdvenster::bezig(bool aan)
 {
-    Shape1->zetbreedte(1);
-    Shape1->show();
-    buitenrand->show();
-    voortglabel->show();
-    sindsherteken.invalidate(); // the first width repaints at once
+    if (aan)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
 }
 
-float Hoofdvenster::buitenbreedte() { return static_cast<float>(buitenrand->breedte()); }
-
-void Hoofdvenster::zetvulbreedte(float twips)
-{
-    Shape1->zetbreedte(twips);
-    if (sindsherteken.isValid() && sindsherteken.elapsed() < hertekenms)
-        return;
-    sindsherteken.start();
-    // Paints, and leaves mouse, keys and close requests waiting.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void Hoofdvenster::slotmelding()
-{
-    leegwachtrij();
-    melding(tekst(beschrijving::gereedtitel), tekst(beschrijving::gereedtekst));
-}
-
-void Hoofdvenster::verbergvoortgang()
-{
-    Shape1->hide();
-    buitenrand->hide();
-    voortglabel->hide();
-}
+// Paints, and leaves mouse, keys and close requests waiting.
+void Hoofdvenster::herteken() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 // The input that waited during the run: once a message box is up, the modal
 // box would swallow a close request of this window. Take it now, while mouse
 // and keys are still kept out; closeEvent keeps it for after the run.
-void Hoofdvenster::leegwachtrij()
+bool Hoofdvenster::leegwachtrij()
 {
     Invoerzeef zeef;
     qApp->installEventFilter(&zeef);
@@ -374,4 +306,5 @@ void Hoofdvenster::leegwachtrij()
         verdeler->wakeUp();
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&zeef);
+    return false;
 }

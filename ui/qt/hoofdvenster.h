@@ -1,12 +1,12 @@
-// The main window: file choice, company type, "Converteren" with its progress
-// bar, and the menus. Its first activation runs start-up (the splash window).
+// The main window in Qt: file choice, company type, "Converteren" with its
+// progress bar, and the menus. It draws and forwards its events; what they
+// do is the shared rule (ui/hoofdschermgedrag.h).
 #pragma once
 
 #include "declaraties.h"
 #include "hoofdscherm.h"
-#include "ui/hoofdschermregels.h"
+#include "ui/hoofdschermgedrag.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -20,7 +20,7 @@ class Laadconv;
 class Overprog;
 class Rechthoek;
 
-class Hoofdvenster final : public QMainWindow, public Hoofdscherm {
+class Hoofdvenster final : public QMainWindow, public Hoofdscherm, private beschrijving::Hoofdschermweergave {
     Q_OBJECT
 public:
     // `tabelmap` is where the splash window reads the tables; `opslag` receives
@@ -34,13 +34,13 @@ public:
     void openbijstart(const QString& pad);
 
     // What a conversion run asks of the window.
-    bool bvgekozen() override;
-    std::string gekozenpad() override;
-    void toonvoortgang() override;
-    float buitenbreedte() override;
-    void zetvulbreedte(float twips) override;
-    void slotmelding() override;
-    void verbergvoortgang() override;
+    bool bvgekozen() override { return gedrag.bvgekozen(); }
+    std::string gekozenpad() override { return gedrag.gekozenpad(); }
+    void toonvoortgang() override { gedrag.toonvoortgang(); }
+    float buitenbreedte() override { return gedrag.buitenbreedte(); }
+    void zetvulbreedte(float twips) override { gedrag.zetvulbreedte(twips); }
+    void slotmelding() override { gedrag.slotmelding(); }
+    void verbergvoortgang() override { gedrag.verbergvoortgang(); }
 
 protected:
     bool event(QEvent* gebeurtenis) override;
@@ -51,19 +51,30 @@ protected:
 private:
     void maakbesturing();
     void maakmenus();
-
-    void planopstart();
-    void opstart();
-    void centreer();
     void controleerrand();
-    void kiesbestand();
-    void neembestand(const std::optional<QString>& pad);
-    void toonover();
-    void converteren();
-    void melding(const QString& titel, const QString& tekst);
-    void leegwachtrij();
+    QWidget* deel(std::string_view naam) const;
 
-    Declaraties& store;
+    // The view.
+    void vraagactivering() override;
+    void plan(beschrijving::Gepland wat, int ms) override;
+    void centreer() override;
+    std::vector<std::string> toonsplash() override;
+    std::optional<std::optional<std::string>> bijstart() override;
+    std::optional<std::string> vraagbestand(const std::string& laatste) override;
+    void toonover() override;
+    void melding(std::string_view titel, std::string_view tekst) override;
+    void sluit() override;
+    void zettekst(std::string_view naam, const std::string& tekst) override;
+    void schakelin(std::string_view naam, bool aan) override;
+    void toon(std::string_view naam, bool zichtbaar) override;
+    bool aangevinkt(std::string_view naam) override;
+    double breedte(std::string_view naam) override;
+    void zetbreedte(std::string_view naam, double twips) override;
+    void bezig(bool aan) override;
+    void herteken() override;
+    bool leegwachtrij() override;
+
+    beschrijving::Hoofdschermgedrag gedrag;
     Laadconv* laadconv;
     Overprog* overprog = nullptr; // made at its first showing, then kept
 
@@ -74,18 +85,11 @@ private:
     Rechthoek* buitenrand = nullptr;
     Rechthoek* Shape1 = nullptr;
 
-    beschrijving::Bestandskeuze keuze; // the last accepted file, as the dialog holds it
-    QString gekozen() const;
-    std::optional<QString> bijstart; // the command line's file, until start-up has run
+    std::optional<QString> bijstartpad; // the command line's file, until start-up has run
 
-    bool opstartgepland = false;   // start-up runs once, whatever activations come
     bool gecentreerd = false;
     bool hercentreerd = false;
     QSize buitenmaat;              // the frame size that the centring used
     QTimer randcontrole;
     int randcontroles = 0;
-
-    bool bezig = false;            // a conversion run holds the window
-    bool sluitengevraagd = false;  // a close request that came during a run
-    QElapsedTimer sindsherteken;
 };

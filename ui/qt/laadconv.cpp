@@ -1,6 +1,5 @@
 #include "ui/qt/laadconv.h"
 
-#include "laadtabellen.h"
 #include "ui/qt/opbouw.h"
 #include "ui/qt/vensterbasis.h"
 #include "ui/qt/vormen.h"
@@ -9,10 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <exception>
-
 Laadconv::Laadconv(std::filesystem::path map, Declaraties& opslag, QWidget* ouder)
-    : QDialog(ouder, Qt::Tool | Qt::FramelessWindowHint), tabelmap(std::move(map)), store(opslag)
+    : QDialog(ouder, Qt::Tool | Qt::FramelessWindowHint), gedrag(*this, std::move(map), opslag)
 {
     const beschrijving::Venster& rijen = beschrijving::laadconv;
     setObjectName(tekst(rijen.naam));
@@ -24,48 +21,34 @@ Laadconv::Laadconv(std::filesystem::path map, Declaraties& opslag, QWidget* oude
     setFont(arial(rijen.lettertype));
 
     Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setObjectName(tekst(beschrijving::naam::Timer1));
     Timer1->setInterval(beschrijving::splashms);
     // A coarse timer may fire up to 5% early; the wait is at least the full 3000 ms.
     Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &Laadconv::tik);
+    connect(Timer1, &QTimer::timeout, this, [this] { gedrag.tik(); });
 
-    maakbesturing();
+    bouwbesturing(this, rijen);
 }
 
-void Laadconv::maakbesturing()
+QStringList Laadconv::waarschuwingen() const
 {
-    bouwbesturing(this, beschrijving::laadconv);
+    QStringList uit;
+    for (const std::string& melding : gedrag.waarschuwingen())
+        uit << QString::fromStdString(melding);
+    return uit;
 }
 
 bool Laadconv::event(QEvent* gebeurtenis)
 {
     if (gebeurtenis->type() == QEvent::WindowActivate)
-        planladen();
+        gedrag.geactiveerd();
     return QDialog::event(gebeurtenis);
 }
 
 void Laadconv::showEvent(QShowEvent* gebeurtenis)
 {
     QDialog::showEvent(gebeurtenis);
-    ladengepland = false;
-    // Placed before it maps, so it never shows at the default place first.
-    centreer();
-    // Some window systems never activate a window that was just shown.
-    activateWindow();
-    QTimer::singleShot(500, this, [this] {
-        if (isVisible())
-            planladen();
-    });
-}
-
-void Laadconv::planladen()
-{
-    if (ladengepland)
-        return;
-    ladengepland = true;
-    // Out of the activation's own handling, so the window system is not kept waiting.
-    QTimer::singleShot(0, this, &Laadconv::laden);
+    gedrag.getoond();
 }
 
 void Laadconv::centreer()
@@ -74,25 +57,28 @@ void Laadconv::centreer()
     centreerop(this, scherm->geometry(), scherm->availableGeometry(), Eerst::links);
 }
 
-void Laadconv::laden()
+void Laadconv::vraagactivering() { activateWindow(); }
+
+void Laadconv::planvangnet(int ms)
 {
-    centreer();
-    meldingen.clear();
-    try {
-        for (const std::string& melding : laadtabellen(tabelmap, store))
-            meldingen << QString::fromStdString(melding);
-    } catch (const std::exception&) {
-        meldingen << tekst(beschrijving::tabellenonleesbaar);
-    }
-    // The 3000 ms run from the end of the loading.
-    Timer1->start();
+    QTimer::singleShot(ms, this, [this] { gedrag.vangnet(); });
 }
 
-void Laadconv::tik()
+void Laadconv::planladen()
 {
-    Timer1->stop();
-    hide();
+    QTimer::singleShot(0, this, [this] { gedrag.laden(); });
 }
+
+void Laadconv::tekennu() { repaint(); }
+
+// With the interval it has (a test may shorten it).
+void Laadconv::starttimer() { Timer1->start(); }
+
+void Laadconv::stoptimer() { Timer1->stop(); }
+
+bool Laadconv::zichtbaar() { return isVisible(); }
+
+void Laadconv::verberg() { hide(); }
 
 void Laadconv::keyPressEvent(QKeyEvent*)
 {

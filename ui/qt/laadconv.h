@@ -1,8 +1,10 @@
-// The splash window: shown modally once at start-up while both conversion
-// tables are read, and hidden by its timer 3000 ms after the reading ended.
+// The splash window in Qt: shown modally once at start-up while both
+// conversion tables are read, and hidden by its timer 3000 ms after the
+// reading ended. What its events do is the shared rule (ui/laadconvgedrag.h).
 #pragma once
 
 #include "declaraties.h"
+#include "ui/laadconvgedrag.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -11,14 +13,14 @@
 
 class QTimer;
 
-class Laadconv final : public QDialog {
+class Laadconv final : public QDialog, private beschrijving::Laadconvweergave {
     Q_OBJECT
 public:
     Laadconv(std::filesystem::path map, Declaraties& opslag, QWidget* ouder = nullptr);
 
     // The warnings of the last loading, for the main window to show once this
     // window has hidden.
-    const QStringList& waarschuwingen() const { return meldingen; }
+    QStringList waarschuwingen() const;
 
 protected:
     bool event(QEvent* gebeurtenis) override;
@@ -27,15 +29,17 @@ protected:
     void closeEvent(QCloseEvent* gebeurtenis) override;
 
 private:
-    void maakbesturing();
-    void centreer();
-    void planladen();
-    void laden();
-    void tik();
+    // The view.
+    void centreer() override;
+    void vraagactivering() override;
+    void planvangnet(int ms) override;
+    void planladen() override;
+    void tekennu() override;
+    void starttimer() override;
+    void stoptimer() override;
+    bool zichtbaar() override;
+    void verberg() override;
 
-    std::filesystem::path tabelmap;
-    Declaraties& store;
+    beschrijving::Laadconvgedrag gedrag;
     QTimer* Timer1;
-    QStringList meldingen;
-    bool ladengepland = false; // once per display, whatever the window system reports
 };

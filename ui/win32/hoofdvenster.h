@@ -1,12 +1,13 @@
 // The main window on the Windows API: file choice, company type,
-// "Converteren" with its progress bar, and the menus. Its first activation
-// runs start-up (the splash window). A conversion reaches it only through the
-// core's Hoofdscherm.
+// "Converteren" with its progress bar, and the menus. It draws and forwards
+// its messages; what they do is the shared rule (ui/hoofdschermgedrag.h). A
+// conversion reaches it only through the core's Hoofdscherm.
 #pragma once
 
 #include "declaraties.h"
 #include "hoofdscherm.h"
-#include "ui/hoofdschermregels.h"
+#include "ui/hoofdschermgedrag.h"
+#include "ui/win32/handvat.h"
 #include "ui/win32/laadconv.h"
 
 #include <windows.h>
@@ -23,7 +24,7 @@ class Tekstballon;
 // The menu items' command ids: their row's place in the menus, from here.
 inline constexpr int eerstemenuid = 40000;
 
-class Hoofdvenster final : public Hoofdscherm {
+class Hoofdvenster final : public Hoofdscherm, private beschrijving::Hoofdschermweergave {
 public:
     Hoofdvenster(std::filesystem::path tabelmap, Declaraties& store);
     ~Hoofdvenster() override;
@@ -32,42 +33,51 @@ public:
     // had been accepted in the file dialog.
     void openbijstart(const std::wstring& pad);
     void toon(int hoe);
-    HWND handvat() const { return venster; }
+    HWND handvat() const { return venster.get(); }
     // The window's messages.
     LRESULT behandel(UINT bericht, WPARAM w, LPARAM l);
 
-    bool bvgekozen() override;
-    std::string gekozenpad() override;
-    void toonvoortgang() override;
-    float buitenbreedte() override;
-    void zetvulbreedte(float twips) override;
-    void slotmelding() override;
-    void verbergvoortgang() override;
+    bool bvgekozen() override { return gedrag.bvgekozen(); }
+    std::string gekozenpad() override { return gedrag.gekozenpad(); }
+    void toonvoortgang() override { gedrag.toonvoortgang(); }
+    float buitenbreedte() override { return gedrag.buitenbreedte(); }
+    void zetvulbreedte(float twips) override { gedrag.zetvulbreedte(twips); }
+    void slotmelding() override { gedrag.slotmelding(); }
+    void verbergvoortgang() override { gedrag.verbergvoortgang(); }
 
 private:
     void maakmenus();
     void zetclientmaat();
-    void opstart();
-    void kiesbestand();
-    void neembestand(const std::optional<std::wstring>& pad);
-    void toonover();
-    void converteren();
-    void herteken();
 
-    Declaraties& store;
-    HWND venster = nullptr;
-    HACCEL sneltoetsen = nullptr;
-    std::unique_ptr<Besturingen> besturing;
-    std::unique_ptr<Tekstballon> ballon; // the path in full when it does not fit
-    Laadconv laadconv;
-    std::unique_ptr<Overprog> overprog; // made at its first showing, then kept
+    // The view.
+    void vraagactivering() override;
+    void plan(beschrijving::Gepland wat, int ms) override;
+    void centreer() override;
+    std::vector<std::string> toonsplash() override;
+    std::optional<std::optional<std::string>> bijstart() override;
+    std::optional<std::string> vraagbestand(const std::string& laatste) override;
+    void toonover() override;
+    void melding(std::string_view titel, std::string_view tekst) override;
+    void sluit() override;
+    void zettekst(std::string_view naam, const std::string& tekst) override;
+    void schakelin(std::string_view naam, bool aan) override;
+    void toon(std::string_view naam, bool zichtbaar) override;
+    bool aangevinkt(std::string_view naam) override;
+    double breedte(std::string_view naam) override;
+    void zetbreedte(std::string_view naam, double twips) override;
+    void bezig(bool aan) override;
+    void herteken() override;
+    bool leegwachtrij() override;
 
-    beschrijving::Bestandskeuze keuze;
-    std::optional<std::wstring> bijstart;
-    bool opstartgepland = false;
+    beschrijving::Hoofdschermgedrag gedrag;
+    std::optional<std::wstring> bijstartpad;
     HWND laatstefocus = nullptr;
 
-    bool bezig = false;           // a conversion run holds the window
-    bool sluitengevraagd = false; // a close request that came during a run
-    ULONGLONG herteken_op = 0;
+    // What the window uses, before the window: destroyed after it.
+    Sneltoetsen sneltoetsen;
+    std::unique_ptr<Besturingen> besturing;
+    Laadconv laadconv;
+    Eigenvenster venster;
+    std::unique_ptr<Tekstballon> ballon; // the path in full when it does not fit
+    std::unique_ptr<Overprog> overprog;  // made at its first showing, then kept
 };

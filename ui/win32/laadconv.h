@@ -1,9 +1,12 @@
-// The splash window: shown modally once at start-up; on its activation it
-// centres itself, reads both tables and starts its timer, which hides it
+// The splash window on the Windows API: shown modally once at start-up; what
+// its messages do is the shared rule (ui/laadconvgedrag.h): on its activation
+// it centres itself, reads both tables and starts its timer, which hides it
 // 3000 ms after the reading ended.
 #pragma once
 
 #include "declaraties.h"
+#include "ui/laadconvgedrag.h"
+#include "ui/win32/handvat.h"
 
 #include <windows.h>
 
@@ -14,29 +17,36 @@
 
 class Besturingen;
 
-class Laadconv {
+class Laadconv : private beschrijving::Laadconvweergave {
 public:
     Laadconv(std::filesystem::path tabelmap, Declaraties& store);
-    ~Laadconv();
+    ~Laadconv() override;
 
     // Returns once the window has hidden itself; `hoofd` takes no input meanwhile.
     void toon(HWND hoofd);
     // What the reading found, for the main window to show.
-    const std::vector<std::string>& waarschuwingen() const { return meldingen; }
+    const std::vector<std::string>& waarschuwingen() const { return gedrag.waarschuwingen(); }
 
-    HWND handvat() const { return venster; }
+    HWND handvat() const { return venster.get(); }
     // The window's messages.
     LRESULT behandel(UINT bericht, WPARAM w, LPARAM l);
 
 private:
-    void laden();
+    // The view.
+    void centreer() override;
+    void vraagactivering() override;
+    void planvangnet(int ms) override;
+    void planladen() override;
+    void tekennu() override;
+    void starttimer() override;
+    void stoptimer() override;
+    bool zichtbaar() override;
+    void verberg() override;
 
-    std::filesystem::path map;
-    Declaraties& store;
-    HWND venster = nullptr;
+    beschrijving::Laadconvgedrag gedrag;
     HWND eigenaar = nullptr; // the window it keeps from input, though it has no owner
-    std::unique_ptr<Besturingen> besturing;
-    std::vector<std::string> meldingen;
-    bool ladengepland = false;
     LARGE_INTEGER geladenop{};
+    // What the window uses, before the window: destroyed after it.
+    std::unique_ptr<Besturingen> besturing;
+    Eigenvenster venster;
 };
