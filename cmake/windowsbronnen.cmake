@@ -9,8 +9,8 @@ function(mapping_windowsbronnen doel omschrijving)
   endif()
   set(manifestregel "")
   if(arg_MANIFEST)
-    # Resource 1 of type 24 (RT_MANIFEST): the manifest of a program.
-    set(manifestregel "1 24 \"${arg_MANIFEST}\"")
+    # Of type 24 (RT_MANIFEST): the manifest of a program.
+    set(manifestregel "MAPPING_MANIFEST 24 \"${arg_MANIFEST}\"")
     set_property(TARGET ${doel} APPEND PROPERTY LINK_DEPENDS ${arg_MANIFEST})
   endif()
   set(naam ${doel})

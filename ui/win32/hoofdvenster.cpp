@@ -6,6 +6,7 @@
 #include "ui/win32/berichtlus.h"
 #include "ui/win32/besturing.h"
 #include "ui/win32/besturingsid.h"
+#include "ui/win32/bronnen.h"
 #include "ui/win32/dialogen.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/overprog.h"
@@ -41,7 +42,7 @@ Hoofdvenster::Hoofdvenster(std::filesystem::path tabelmap, Declaraties& opslag)
     venster.reset(CreateWindowExW(
         0,
         vensterklasse<Hoofdvenster>(klasse, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
-                                    LoadIconW(programma, MAKEINTRESOURCEW(1))),
+                                    LoadIconW(programma, MAKEINTRESOURCEW(MAPPING_PICTOGRAM))),
         breed(rijen.titel).c_str(), stijl, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
         nullptr, programma, this));
     maakmenus();
