@@ -252,13 +252,19 @@ void TestOverprog::dubbelklikBereiktHoofdvensterNiet_data()
     QTest::addColumn<int>("tweede");     // ms after the first press; -1: just past the double-click time
     QTest::addColumn<int>("opzij");      // pixels the second press lies aside of the first
     QTest::addColumn<bool>("bereikt");   // the second click reaches the main window
+    QTest::addColumn<int>("keer");       // clicks in all, each `tweede` ms after the one before
 
     const int ver = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-    QTest::newRow("dubbelklik op Eenmanszaak of VOF") << "Option2" << 150 << 0 << false;
-    QTest::newRow("dubbelklik op Converteren") << "converteerknop" << 150 << 0 << false;
-    QTest::newRow("dubbelklik, iets verschoven") << "Option2" << 150 << ver << false;
-    QTest::newRow("na de dubbelkliktijd") << "Option2" << -1 << 0 << true;
-    QTest::newRow("verder dan de dubbelklikafstand") << "Option2" << 150 << ver + 1 << true;
+    QTest::newRow("dubbelklik op Eenmanszaak of VOF") << "Option2" << 150 << 0 << false << 2;
+    QTest::newRow("dubbelklik op Converteren") << "converteerknop" << 150 << 0 << false << 2;
+    QTest::newRow("dubbelklik, iets verschoven") << "Option2" << 150 << ver << false << 2;
+    QTest::newRow("na de dubbelkliktijd") << "Option2" << -1 << 0 << true << 2;
+    QTest::newRow("verder dan de dubbelklikafstand") << "Option2" << 150 << ver + 1 << true << 2;
+    // A triple-click: each press within the double-click time of the one
+    // before, the third past it from the first.
+    for (const int ms : {80, 150, 250})
+        QTest::addRow("drieklik op Converteren om de %d ms", ms) << "converteerknop" << ms << 0 << false << 3;
+    QTest::newRow("vierklik op Eenmanszaak of VOF") << "Option2" << 250 << 0 << false << 4;
 }
 
 void TestOverprog::dubbelklikBereiktHoofdvensterNiet()
@@ -267,6 +273,7 @@ void TestOverprog::dubbelklikBereiktHoofdvensterNiet()
     QFETCH(int, tweede);
     QFETCH(int, opzij);
     QFETCH(bool, bereikt);
+    QFETCH(int, keer);
     const int dubbeltijd = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     if (tweede < 0)
         tweede = dubbeltijd + 1;
@@ -307,8 +314,10 @@ void TestOverprog::dubbelklikBereiktHoofdvensterNiet()
         // window, as the window system sends it where the press began.
         muis.druk(over->windowHandle(), plek, 0);
         muis.los(over->windowHandle(), plek, 60);
-        muis.druk(hoofd, plek + QPoint(opzij, 0), tweede);
-        muis.los(hoofd, plek + QPoint(opzij, 0), tweede + 60);
+        for (int i = 1; i < keer; ++i) {
+            muis.druk(hoofd, plek + QPoint(opzij, 0), i * tweede);
+            muis.los(hoofd, plek + QPoint(opzij, 0), i * tweede + 60);
+        }
         return true;
     });
     kind<QAction>(v.scherm.get(), "Over")->trigger();
@@ -320,8 +329,9 @@ void TestOverprog::dubbelklikBereiktHoofdvensterNiet()
 
     // A deliberate click after the double-click time works as before.
     if (!bereikt) {
-        muis.druk(hoofd, plek, dubbeltijd + 300);
-        muis.los(hoofd, plek, dubbeltijd + 360);
+        const int laatste = (keer - 1) * tweede;
+        muis.druk(hoofd, plek, laatste + dubbeltijd + 300);
+        muis.los(hoofd, plek, laatste + dubbeltijd + 360);
         QVERIFY(geraakt());
     }
     // The file and the company type are as the user left them.

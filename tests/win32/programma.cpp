@@ -250,11 +250,12 @@ void Houvast::los() const { SetEvent(los_); }
 // Real input through the X server: vensters.sh clicks where the file asks,
 // and removes it when done. (Mouse input made by SendInput does not press
 // wine's option buttons.)
-void klik(POINT scherm, int keer)
+void klik(POINT scherm, int keer, int tussen)
 {
     const std::wstring map = omgeving(L"MAPPING_KLIKMAP");
     const std::wstring verzoek = map + L"\\klik", tijdelijk = map + L"\\klik.nieuw";
-    const std::string regel = std::to_string(scherm.x) + " " + std::to_string(scherm.y) + " " + std::to_string(keer) + "\n";
+    const std::string regel = std::to_string(scherm.x) + " " + std::to_string(scherm.y) + " " + std::to_string(keer) + " "
+        + std::to_string(tussen) + "\n";
     HANDLE h = CreateFileW(tijdelijk.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD geschreven = 0;
     WriteFile(h, regel.data(), static_cast<DWORD>(regel.size()), &geschreven, nullptr);

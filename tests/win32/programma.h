@@ -84,8 +84,8 @@ private:
 };
 
 // Input as from the mouse and the keyboard, to whatever window is under the
-// pointer or has the focus.
-void klik(POINT scherm, int keer = 1);
+// pointer or has the focus; `tussen` ms from one click to the next.
+void klik(POINT scherm, int keer = 1, int tussen = 40);
 // The pointer moved there, without a click.
 inline void wijs(POINT scherm) { klik(scherm, 0); }
 void toets(WORD vk, bool ctrl = false);

@@ -729,3 +729,51 @@ TEST(Over, GecentreerdNaVerplaatsenToetsenNietEenKlikWel)
         << IsWindowEnabled(h) << ", voorgrond " << (GetForegroundWindow() == h);
     EXPECT_TRUE(p.sluit());
 }
+
+// A triple-click on the About window where "Converteren" lies beneath it, a
+// file chosen: the first press hides the panel, and every press after it
+// within the double-click time of the one before belongs to the same click
+// sequence and reaches nothing; no run starts.
+class Drieklik : public ::testing::TestWithParam<int> {};
+
+TEST_P(Drieklik, OverConverterenStartGeenRun)
+{
+    const int tussen = GetParam();
+    ASSERT_LT(tussen, static_cast<int>(GetDoubleClickTime()));
+    Programma p;
+    const std::wstring invoer = p.schrijf("drieklik.csv", "1000;Kas;OS.KAS\r\n");
+    p.start({invoer});
+    ASSERT_TRUE(p.opgestart());
+    const Venster& rijen = beschrijving::hoofdscherm;
+    HWND h = p.hoofd();
+    HWND knop = p.besturing(h, rijen, "converteerknop");
+    ASSERT_TRUE(wachttot([&] { return IsWindowEnabled(knop) != 0; }, 5000));
+    SetForegroundWindow(h);
+    ASSERT_TRUE(wachttot([&] { return GetForegroundWindow() == h; }, 5000));
+
+    // Alt+O, O: the About window.
+    alttoets('O');
+    toets('O');
+    HWND over = nullptr;
+    ASSERT_TRUE(wachttot([&] { return (over = p.over()) && IsWindowVisible(over); }, 10000));
+    // The middle of the part of the button that the panel covers.
+    RECT bedekt;
+    const RECT k = buiten(knop), o = buiten(over);
+    ASSERT_TRUE(IntersectRect(&bedekt, &k, &o)) << tekst(k) << " under " << tekst(o);
+    klik(midden(bedekt), 3, tussen);
+    EXPECT_TRUE(wachttot([&] { return !IsWindowVisible(over); }, 5000));
+    EXPECT_FALSE(wachttot([&] { return p.dialoog(breed(beschrijving::gereedtitel)) != nullptr; }, 1500))
+        << "a run started from a press of the triple-click";
+    EXPECT_EQ(GetFileAttributesW((p.map + L"\\drieklik OMGEZET.csv").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A deliberate click after the double-click time starts the run.
+    Sleep(GetDoubleClickTime() + 100);
+    klik(midden(bedekt));
+    const auto klaar = bevestig(p, breed(beschrijving::gereedtitel));
+    ASSERT_TRUE(klaar);
+    EXPECT_EQ(lees(p.map + L"\\drieklik OMGEZET.csv"), "1000;Kas;OS.KAS\r\n");
+    EXPECT_TRUE(p.sluit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tussentijd, Drieklik, ::testing::Values(80, 150, 250),
+                         [](const auto& i) { return std::to_string(i.param) + "ms"; });

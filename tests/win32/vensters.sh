@@ -6,9 +6,10 @@
 #
 #   vensters.sh TEST_VENSTERS.exe MAPPINGOMZETTER.exe LINUX_OMZETTEN [EMULATOR...]
 #
-# Clicks are real X input: test_vensters asks for one by writing "x y times"
-# to the file klik in the folder MAPPING_KLIKMAP, and waits until it is gone;
-# 0 times only moves the pointer there.
+# Clicks are real X input: test_vensters asks for one by writing "x y times
+# ms" (ms between the clicks, 40 when left out) to the file klik in the
+# folder MAPPING_KLIKMAP, and waits until it is gone; 0 times only moves the
+# pointer there.
 # Exits 77 (skipped) where Xvfb, openbox or xdotool are missing.
 set -euo pipefail
 
@@ -43,12 +44,12 @@ perl -e 'local $/; my $d = <STDIN>; print $d x 13000' <"$bron/examples/mapping.c
 "$linux" --soort bv --tabellen "$conversie" "$conversie/mapping.csv" >/dev/null
 
 klikker() {
-    local x y keer
+    local x y keer tussen
     while :; do
-        if [[ -f "$werk/klik" ]] && read -r x y keer <"$werk/klik"; then
+        if [[ -f "$werk/klik" ]] && read -r x y keer tussen <"$werk/klik"; then
             # Not --sync: that waits forever when the pointer is there already.
             if [[ "$keer" -gt 0 ]]; then
-                xdotool mousemove "$x" "$y" sleep 0.05 click --repeat "$keer" --delay 40 1
+                xdotool mousemove "$x" "$y" sleep 0.05 click --repeat "$keer" --delay "${tussen:-40}" 1
             else
                 # Only there, arriving from beside it, so that it moves even
                 # when it stood there already.

@@ -5,15 +5,26 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 
-#include <cmath>
+namespace {
+
+// The window system's own times of the presses, not when they are handled,
+// so that a busy moment neither lengthens nor shortens the sequence.
+std::uint32_t tijdvan(const QMouseEvent& e) { return static_cast<std::uint32_t>(e.timestamp()); }
+
+beschrijving::Dubbelklikmaat dubbelklikmaat()
+{
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const double ver = hints->mouseDoubleClickDistance();
+    return {static_cast<std::uint32_t>(hints->mouseDoubleClickInterval()), ver, ver};
+}
+
+} // namespace
 
 Klikzeef::~Klikzeef() { stop(); }
 
 void Klikzeef::na(const QMouseEvent& druk)
 {
-    tijd = druk.timestamp();
-    plek = druk.globalPosition();
-    inklik = true;
+    reeks.begin(tijdvan(druk), druk.globalPosition().x(), druk.globalPosition().y());
     if (!actief) {
         actief = true;
         QCoreApplication::instance()->installEventFilter(this);
@@ -25,22 +36,8 @@ void Klikzeef::stop()
     if (!actief)
         return;
     actief = false;
-    inklik = false;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
-}
-
-// Measured by the window system's own times of the presses, not by when they
-// are handled, so that a busy moment neither lengthens nor shortens it.
-bool Klikzeef::dubbel(const QMouseEvent& druk) const
-{
-    const QStyleHints* hints = QGuiApplication::styleHints();
-    const quint64 nu = druk.timestamp();
-    if (nu < tijd || nu - tijd > static_cast<quint64>(hints->mouseDoubleClickInterval()))
-        return false;
-    const QPointF afstand = druk.globalPosition() - plek;
-    const double ver = hints->mouseDoubleClickDistance();
-    return std::abs(afstand.x()) <= ver && std::abs(afstand.y()) <= ver;
 }
 
 // Each event passes the filter once for the window and, when it gets that far,
@@ -49,21 +46,17 @@ bool Klikzeef::eventFilter(QObject*, QEvent* gebeurtenis)
 {
     switch (gebeurtenis->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (dubbel(*static_cast<QMouseEvent*>(gebeurtenis))) {
-            inklik = true;
+    case QEvent::MouseButtonDblClick: {
+        const auto& druk = *static_cast<QMouseEvent*>(gebeurtenis);
+        if (reeks.druk(tijdvan(druk), druk.globalPosition().x(), druk.globalPosition().y(), dubbelklikmaat()))
             return true;
-        }
         stop();
         return false;
+    }
     case QEvent::MouseButtonRelease:
-        if (!inklik)
-            return false;
-        if (static_cast<QMouseEvent*>(gebeurtenis)->buttons() == Qt::NoButton)
-            inklik = false;
-        return true;
+        return reeks.los(static_cast<QMouseEvent*>(gebeurtenis)->buttons() == Qt::NoButton);
     case QEvent::MouseMove:
-        return inklik;
+        return reeks.beweeg();
     default:
         return false;
     }

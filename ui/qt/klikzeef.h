@@ -1,12 +1,12 @@
 // What is left of a click that hid a window: once armed by the press, it keeps
-// from every window the rest of that click and a second press that the system
-// would count as the same double-click (within its double-click time and
-// distance), with that press's own release. The first press past that time or
-// distance goes through, and the filter takes itself out.
+// from every window the rest of that click sequence by the shared rule
+// (ui/klikreeks.h), with the system's double-click time and distance. The
+// first press past them goes through, and the filter takes itself out.
 #pragma once
 
+#include "ui/klikreeks.h"
+
 #include <QObject>
-#include <QPointF>
 
 class QMouseEvent;
 
@@ -21,11 +21,8 @@ public:
     bool eventFilter(QObject* ontvanger, QEvent* gebeurtenis) override;
 
 private:
-    bool dubbel(const QMouseEvent& druk) const;
     void stop();
 
-    bool actief = false;
-    bool inklik = false; // a swallowed press whose buttons are still down
-    quint64 tijd = 0;    // the window system's time of the first press, in ms
-    QPointF plek;        // its place on the screen
+    bool actief = false; // installed as the application's filter
+    beschrijving::Klikreeks reeks;
 };

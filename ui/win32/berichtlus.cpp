@@ -1,6 +1,6 @@
 #include "ui/win32/berichtlus.h"
 
-#include <cstdlib>
+#include "ui/klikreeks.h"
 
 namespace berichtlus {
 
@@ -9,11 +9,8 @@ namespace {
 HWND hoofdvenster = nullptr;
 HACCEL sneltoetsen = nullptr;
 
-struct Slikken {
-    bool actief = false;
-    POINT plek{};
-    DWORD tijd = 0;
-} slik;
+// What is left of the click sequence that hid a window.
+beschrijving::Klikreeks slik;
 
 bool knopneer(UINT m)
 {
@@ -29,24 +26,17 @@ bool knopop(UINT m)
 
 bool geslikt(const MSG& m)
 {
-    if (!slik.actief)
+    if (!slik.actief())
         return false;
     if (knopop(m.message))
-        return true; // of the press that hid the window, or of one swallowed
+        return slik.los(true);
     if (!knopneer(m.message))
         return false;
-    const bool snel = m.time - slik.tijd <= GetDoubleClickTime();
-    const bool dichtbij = std::abs(m.pt.x - slik.plek.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2
-        && std::abs(m.pt.y - slik.plek.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-    if (snel && dichtbij) {
-        // The second press of a double-click: swallowed, its release too, and
-        // no third one counts.
-        slik.tijd = 0;
-        slik.plek = {-100000, -100000};
-        return true;
-    }
-    slik.actief = false;
-    return false;
+    // SM_CXDOUBLECLK and SM_CYDOUBLECLK: the rectangle around a press that a
+    // second press must fall in.
+    const beschrijving::Dubbelklikmaat maat{GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK) / 2.0,
+                                            GetSystemMetrics(SM_CYDOUBLECLK) / 2.0};
+    return slik.druk(m.time, m.pt.x, m.pt.y, maat);
 }
 
 bool vanhoofd(HWND w) { return hoofdvenster && w && (w == hoofdvenster || IsChild(hoofdvenster, w)); }
@@ -131,7 +121,7 @@ void toonmodaal(HWND venster, HWND hoofd)
 
 void slikklik(POINT plek, DWORD tijd)
 {
-    slik = {true, plek, tijd};
+    slik.begin(tijd, plek.x, plek.y);
 }
 
 bool gooiinvoerweg(HWND hoofd)

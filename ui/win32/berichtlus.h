@@ -19,9 +19,8 @@ int draai();
 // again for the outer loop.
 void toonmodaal(HWND venster, HWND hoofd);
 
-// A press at `plek` (screen) and `tijd` hid a window: the rest of that click,
-// and a second press within the system's double-click time and distance, are
-// swallowed wherever they land.
+// A press at `plek` (screen) and `tijd` hid a window: the rest of that click
+// sequence (ui/klikreeks.h) is swallowed wherever it lands.
 void slikklik(POINT plek, DWORD tijd);
 
 // Mouse, keys and system commands that waited in the queue are dropped; true
