@@ -2,8 +2,8 @@
 // file named on the command line is taken once start-up has run.
 #include "programmamap.h"
 #include "systeem.h"
-#include "app/hulptekst.h"
-#include "app/zonderscherm.h"
+#include "hulptekst.h"
+#include "zonderscherm.h"
 #include "core/versie.h"
 #include "ui/qt/hoofdvenster.h"
 #include "ui/qt/nederlands.h"

@@ -2,7 +2,7 @@
 // activation runs the rest of start-up, and runs the message loop. A file
 // named on the command line is taken once start-up has run. Arguments are
 // read wide, so that names outside the ANSI code page arrive whole.
-#include "app/hulptekst.h"
+#include "hulptekst.h"
 #include "core/versie.h"
 #include "declaraties.h"
 #include "programmamap.h"

@@ -1,4 +1,4 @@
-#include "tests/win32/programma.h"
+#include "programma.h"
 
 #include "ui/win32/besturingsid.h"
 #include "ui/win32/hoofdvenster.h"

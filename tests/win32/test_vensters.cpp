@@ -3,7 +3,7 @@
 // start-up with its splash and table warning; a conversion whose bytes equal
 // those of omzetten for Linux; the file dialog; the About window. Run by
 // vensters.sh, which gives the program, the expected output and a display.
-#include "tests/win32/programma.h"
+#include "programma.h"
 
 #include "declaraties.h"
 #include "ui/beschrijving.h"
