@@ -292,8 +292,9 @@ void Hoofdvenster::zetbreedte(std::string_view n, double twips)
     GetWindowRect(vak, &voor);
     besturing->zetbreedte(n, twips);
     GetWindowRect(vak, &na);
-    // A test may hold the run at each new width of the bar.
-    if (n == naam::Shape1 && na.right != voor.right)
+    // A test may hold the run at each new width of the bar as it shows
+    // (not at the width it starts from, set before it is shown).
+    if (n == naam::Shape1 && na.right != voor.right && IsWindowVisible(vak))
         proefhouvast::wacht([this] { herteken(); });
 }
 
