@@ -3,6 +3,7 @@
 #include "tekens.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -53,14 +54,20 @@ std::string windows1252vanutf8(std::string_view tekst) {
         std::uint32_t u = b(0) & (0x7Fu >> n);
         for (std::size_t j = 1; j < n; ++j) u = u << 6 | (b(j) & 0x3Fu);
         i += n;
-        char teken = '?';
+        int teken = -1;
         if (u >= 0xA0 && u < 0x100) {
-            teken = static_cast<char>(u);
+            teken = static_cast<int>(u);
         } else {
             for (unsigned k = 0; k < 32; ++k)
-                if (hoog[k] == u) teken = static_cast<char>(0x80 + k);
+                if (hoog[k] == u) teken = static_cast<int>(0x80 + k);
         }
-        uit += teken;
+        if (teken >= 0) {
+            uit += static_cast<char>(teken);
+        } else {
+            char nummer[16];
+            std::snprintf(nummer, sizeof nummer, "<U+%04X>", static_cast<unsigned>(u));
+            uit += nummer;
+        }
     }
     return uit;
 }

@@ -10,7 +10,8 @@
 void utf8van1252(std::string_view tekst, std::string& uit);
 std::string utf8van1252(std::string_view tekst);
 
-// Each character the code page holds as its byte, any other as "?"; bytes
-// that are no well-formed UTF-8 (tekens.h: no overlong forms, no
+// Each character the code page holds as its byte, any other as "<U+65E5>"
+// (its number, four hex digits or more), so that no two names become one;
+// bytes that are no well-formed UTF-8 (tekens.h: no overlong forms, no
 // surrogates) are taken as Windows-1252 already.
 std::string windows1252vanutf8(std::string_view tekst);

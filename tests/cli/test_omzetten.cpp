@@ -457,6 +457,21 @@ TEST_F(Omzetten, NamenBuitenAscii) {
         << fout.fout;
 }
 
+// Names the report's code page has no letters for (UTF-16 on Windows): each
+// stays a name of its own in the rows, by number.
+TEST_F(Omzetten, NamenBuitenDeCodetabelInHetVerslag) {
+    schrijfbestand(map / padvan("\u65e5\u672c.csv"), "1000;x\r\n");
+    schrijfbestand(map / padvan("\u4e2d\u56fd.csv"), "1000;y\r\n");
+    const auto u = voeruit(map.pad(), OMZETTEN,
+                           {"--tabellen", pad("tabellen"), "--verslag", pad("v.csv"), pad("\u65e5\u672c.csv"),
+                            pad("\u4e2d\u56fd.csv")})
+                       .value();
+    EXPECT_EQ(u.status, 0) << u.fout;
+    const std::string verslag = leesbestand(map / "v.csv");
+    EXPECT_NE(verslag.find("\r\n<U+65E5><U+672C>.csv;1;1;1000;1000 BV;\"1000;x\"\r\n"), std::string::npos) << verslag;
+    EXPECT_NE(verslag.find("\r\n<U+4E2D><U+56FD>.csv;1;1;1000;1000 BV;\"1000;y\"\r\n"), std::string::npos) << verslag;
+}
+
 // Another program holds a file open, as a spreadsheet does with the file it
 // shows. On Windows it shares nothing, so neither reading nor replacing it
 // can succeed; on POSIX an open file stands in no one's way.

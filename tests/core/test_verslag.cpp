@@ -200,15 +200,19 @@ TEST_F(Verslagrun, NaamVanDeInvoer) {
     EXPECT_EQ(rijb, lang + "b.csv;1;;;;x\r\n");
 }
 
-// The input's name in the code page: well-formed UTF-8 as its characters,
-// anything else byte for byte, never a NUL from an overlong form.
+// The input's name in the code page: well-formed UTF-8 as its characters
+// (by number where the code page has none), anything else byte for byte,
+// never a NUL from an overlong form.
 TEST(Verslagtekst, NaamInDeCodetabel) {
     const std::vector<std::pair<std::string, std::string>> gevallen = {
         {"a\xc0\x80" "b.csv", "a\xc0\x80" "b.csv"},   // overlong NUL
         {"a\xe0\x80\xaf.csv", "a\xe0\x80\xaf.csv"},  // overlong "/"
         {"a\xed\xa0\x80.csv", "a\xed\xa0\x80.csv"},  // a surrogate
         {"caf\xc3\xa9 \xe2\x82\xac.csv", "caf\xe9 \x80.csv"},
-        {"\xe6\x97\xa5.csv", "?.csv"},
+        // Outside the code page by number: 日本 and 中国 stay two names.
+        {"\xe6\x97\xa5\xe6\x9c\xac.csv", "<U+65E5><U+672C>.csv"},
+        {"\xe4\xb8\xad\xe5\x9b\xbd.csv", "<U+4E2D><U+56FD>.csv"},
+        {"\xf0\x9f\x98\x80.csv", "<U+1F600>.csv"},
     };
     for (const auto& [naam, verwacht] : gevallen) {
         const Verslagrijen rijen(naam, {}, {});
