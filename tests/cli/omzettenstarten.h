@@ -12,6 +12,7 @@
 #include "kindproces.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ struct Uitkomst {
     int status = -1;  // the exit status, or 128 + the signal that ended it
     std::string uit;
     std::string fout;
+    long piekgeheugen = 0;  // the child's largest resident memory, KiB (POSIX)
 };
 
 #ifdef _WIN32
@@ -146,9 +148,11 @@ inline pid_t start(const std::filesystem::path& map, const std::string& programm
 // not drop its rights.
 inline std::optional<Uitkomst> wacht(const std::filesystem::path& map, pid_t kind) {
     int status = 0;
-    if (kind < 0 || waitpid(kind, &status, 0) != kind) return Uitkomst{};
+    rusage gebruik{};
+    if (kind < 0 || wait4(kind, &status, 0, &gebruik) != kind) return Uitkomst{};
     if (WIFEXITED(status) && WEXITSTATUS(status) == kindzonderwissel) return std::nullopt;
     Uitkomst u;
+    u.piekgeheugen = gebruik.ru_maxrss;
     u.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     u.uit = leesbestand(map / ".stdout");
     u.fout = leesbestand(map / ".stderr");

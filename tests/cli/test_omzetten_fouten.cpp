@@ -465,9 +465,9 @@ INSTANTIATE_TEST_SUITE_P(Signalen, Onderbroken,
 // each 30 MB long (60 GB in all); an old text of two bytes before them has
 // the automaton built for them all at once. Preparing the matcher costs the
 // line's bytes: a small input is converted, and a signal that comes while the
-// matcher is prepared is answered then, not once it is done. The bounds are
-// generous; comparing the old texts one by one took 25 s, and a Ctrl+C as
-// long.
+// matcher is prepared is answered then, not once it is done: the run ends
+// with far less memory than the whole matcher takes. What the preparation costs
+// in time is the bench's to measure (h).
 TEST_F(Opzet, TabelMetLangeOverlappendeOudeTeksten) {
     using klok = std::chrono::steady_clock;
     fs::create_directory(map / "lang");
@@ -476,12 +476,10 @@ TEST_F(Opzet, TabelMetLangeOverlappendeOudeTeksten) {
     const std::string invoer = "1000;Kas;XXXX\r\n";
     schrijfbestand(goed / "k.csv", invoer);
     const std::vector<std::string> args{"--tabellen", (map / "lang").string(), (goed / "k.csv").string()};
-    const auto begin = klok::now();
     const auto u = voeruit(map.pad(), programma, args);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->status, 0) << u->fout;
     EXPECT_EQ(leesbestand(goed / "k OMGEZET.csv"), invoer);
-    EXPECT_LT(klok::now() - begin, std::chrono::seconds(10));
     fs::remove(goed / "k OMGEZET.csv");
 
     const pid_t kind = start(map.pad(), programma, args, {});
@@ -495,26 +493,30 @@ TEST_F(Opzet, TabelMetLangeOverlappendeOudeTeksten) {
         const std::size_t p = tekst.find(veld);
         return p == std::string::npos ? 0LL : std::atoll(tekst.c_str() + p + std::strlen(veld));
     };
-    // Its handler for SIGINT in place too (SigCgt), which under a sanitizer's
-    // shadow memory can come after the growth.
+    // Its handler for SIGINT in place (SigCgt), after the tables are loaded;
+    // from there the matcher alone grows: 64 MB past what it had then (a
+    // sanitizer's shadow memory counts in both).
     const auto vangtsigint = [&] {
         const std::string tekst = leesbestand(status);
         const std::size_t p = tekst.find("SigCgt:");
         return p != std::string::npos && (std::strtoull(tekst.c_str() + p + 7, nullptr, 16) >> (SIGINT - 1) & 1) != 0;
     };
     const auto tot = klok::now() + std::chrono::seconds(60);
-    while (!(getal(leesbestand(io), "rchar: ") >= 30'000'000 && getal(leesbestand(status), "VmRSS:") >= 150'000 &&
-             vangtsigint()) &&
-           klok::now() < tot)
+    long long basis = -1;  // VmRSS when the handler was first seen
+    while (klok::now() < tot) {
+        if (basis < 0 && getal(leesbestand(io), "rchar: ") >= 30'000'000 && vangtsigint())
+            basis = getal(leesbestand(status), "VmRSS:");
+        if (basis >= 0 && getal(leesbestand(status), "VmRSS:") >= basis + 64'000) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const auto gestuurd = klok::now();
+    }
     kill(kind, SIGINT);
     const auto v = wacht(map.pad(), kind);
-    const auto antwoord = klok::now() - gestuurd;
     ASSERT_TRUE(v);
     EXPECT_EQ(v->status, 128 + SIGINT) << v->fout;
     EXPECT_EQ(v->fout, "omzetten: afgebroken; \"" + (goed / "k OMGEZET.csv").string() + "\" is niet geschreven.\n");
-    EXPECT_LT(antwoord, std::chrono::seconds(1));
+    // Answered while the matcher grew, not once it was whole: the run
+    // ended with less memory than the whole matcher took.
+    EXPECT_LT(v->piekgeheugen + 64'000, u->piekgeheugen) << "KiB";
     EXPECT_FALSE(fs::exists(goed / "k OMGEZET.csv"));
     EXPECT_FALSE(tijdelijkbestandin(goed));
 }
