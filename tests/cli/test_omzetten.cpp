@@ -460,8 +460,8 @@ TEST_F(Omzetten, NamenBuitenAscii) {
 // Names the report's code page has no letters for (UTF-16 on Windows): each
 // stays a name of its own in the rows, by number.
 TEST_F(Omzetten, NamenBuitenDeCodetabelInHetVerslag) {
-    schrijfbestand(map / padvan("\u65e5\u672c.csv"), "1000;x\r\n");
-    schrijfbestand(map / padvan("\u4e2d\u56fd.csv"), "1000;y\r\n");
+    schrijfbestand(map.pad() / padvan("\u65e5\u672c.csv"), "1000;x\r\n");
+    schrijfbestand(map.pad() / padvan("\u4e2d\u56fd.csv"), "1000;y\r\n");
     const auto u = voeruit(map.pad(), OMZETTEN,
                            {"--tabellen", pad("tabellen"), "--verslag", pad("v.csv"), pad("\u65e5\u672c.csv"),
                             pad("\u4e2d\u56fd.csv")})
