@@ -15,6 +15,9 @@
 //            last processor the bench may use)
 //   snelheid --proef --omzetten PAD      small data that checks, not times
 //   snelheid --alleenmaken --map MAP     only the files, kept in MAP
+//   snelheid --alleenzoeken --map MAP    the matcher alone on those files,
+//            in memory, printing MB/s (with --rondes 1 under callgrind:
+//            --toggle-collect='Tabelzoeker::zoekregels*')
 #include "generatoren.h"
 #include "meting.h"
 
@@ -55,6 +58,7 @@ struct Opties {
     bool proef = false;
     bool sed = true;
     bool alleenmaken = false;
+    bool alleenzoeken = false;
 };
 
 constexpr double mib = 1024.0 * 1024.0;
@@ -738,6 +742,19 @@ int maak(const Opties& o) {
     return 0;
 }
 
+// The matcher alone on the files that --alleenmaken kept in `map`.
+int zoek(const Opties& o) {
+    for (const char letter : o.alleen) {
+        Uitslag u;
+        u.w = maakwerklast(letter, o.zaad);
+        const fs::path map = o.map / (std::string(1, letter) + "-" + u.w.naam);
+        if (!fs::exists(map / "mapping.csv")) stop(map.string() + "/mapping.csv ontbreekt; eerst --alleenmaken");
+        zoekalleenhier(o, u.w, map / "mapping.csv", u);
+        std::printf("(%c) %.0f MB/s, %zu regels met een ingang\n", letter, u.zoekmbs, u.zoekregels);
+    }
+    return 0;
+}
+
 fs::path standaardmap() {
     // tmpfs, so that the disk plays no part.
     std::error_code ec;
@@ -768,22 +785,24 @@ int hoofd(int argc, char** argv) {
         else if (a == "--proef") o.proef = true;
         else if (a == "--zondersed") o.sed = false;
         else if (a == "--alleenmaken") o.alleenmaken = true;
+        else if (a == "--alleenzoeken") o.alleenzoeken = true;
         else stop("onbekende optie " + std::string(a));
     }
     for (const char c : o.alleen)
         if (c < 'a' || c > 'j') stop("--alleen kent alleen de werklasten a tot en met j");
     if (o.alleenmaken) return maak(o);
-    if (o.omzetten.empty()) stop("--omzetten PAD ontbreekt");
-    o.omzetten = fs::absolute(o.omzetten);
-    const fs::path hier = fs::read_symlink("/proc/self/exe").parent_path();
-    if (o.vloer.empty()) o.vloer = hier / "vloer";
-    if (o.anker.empty() && fs::exists(hier / "hsanker")) o.anker = hier / "hsanker";
     if (o.kern < 0) {
         cpu_set_t mag;
         if (sched_getaffinity(0, sizeof mag, &mag) != 0) stop("de processoren van de bench zijn onbekend");
         for (int c = 0; c < CPU_SETSIZE; ++c)
             if (CPU_ISSET(c, &mag)) o.kern = c;
     }
+    if (o.alleenzoeken) return zoek(o);
+    if (o.omzetten.empty()) stop("--omzetten PAD ontbreekt");
+    o.omzetten = fs::absolute(o.omzetten);
+    const fs::path hier = fs::read_symlink("/proc/self/exe").parent_path();
+    if (o.vloer.empty()) o.vloer = hier / "vloer";
+    if (o.anker.empty() && fs::exists(hier / "hsanker")) o.anker = hier / "hsanker";
     return o.proef ? proef(o) : meet(o);
 }
 

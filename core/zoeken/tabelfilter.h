@@ -34,18 +34,12 @@ public:
     // Whether the vector steps are used: `vanzelf` where the processor has
     // them; `draagbaar` tests each window without (as on other processors).
     enum class Pad { vanzelf, draagbaar };
-    // Where the keys lie: `zeldzaam` as above; `begin` at the start of each
-    // old text, which serves better where the lines hold the rare bytes of
-    // the old texts' ends and not their beginnings (codes and amounts,
-    // words of their own).
-    enum class Sleutel { zeldzaam, begin };
 
     // For entries 1 .. n, each with a non-empty old text. Left unused
     // (breedte() 0) when an old text is shorter than 3 bytes. The build
     // costs time linear in the old texts' count (a bounded look at each) and
     // looks at the stop flag as it goes.
-    explicit Tabelfilter(const std::vector<Ingang>& ingangen, Sleutel sleutel = Sleutel::zeldzaam,
-                         Pad pad = Pad::vanzelf);
+    explicit Tabelfilter(const std::vector<Ingang>& ingangen, Pad pad = Pad::vanzelf);
     ~Tabelfilter();
     Tabelfilter(const Tabelfilter&) = delete;
     Tabelfilter& operator=(const Tabelfilter&) = delete;

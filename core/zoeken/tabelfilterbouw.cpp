@@ -117,7 +117,7 @@ std::size_t kiesoffset(std::string_view oud, std::size_t k, const std::unordered
 
 }  // namespace
 
-Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen, Sleutel sleutel, Pad pad) {
+Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen, Pad pad) {
     const std::size_t aantal = ingangen.size();
     if (aantal == 0) return;
 #ifdef TABELFILTER_AVX2
@@ -139,7 +139,7 @@ Tabelfilter::Tabelfilter(const std::vector<Ingang>& ingangen, Sleutel sleutel, P
         std::vector<std::pair<int, std::uint32_t>> plaatsen;
         for (std::size_t e = 0; e < aantal; ++e) {
             const std::string_view oud = ingangen[e].oud;
-            offsets[e] = sleutel == Sleutel::begin ? 0 : static_cast<std::uint32_t>(kiesoffset(oud, k, gebruikt, plaatsen));
+            offsets[e] = static_cast<std::uint32_t>(kiesoffset(oud, k, gebruikt, plaatsen));
             ++gebruikt[sleutelvan(oud.data(), offsets[e], k)];
             if ((e & 255) == 255) kijkofgestopt();
         }

@@ -80,12 +80,18 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     auto filter = std::make_unique<Tabelfilter>(gezocht);
     if (filter->breedte() > 0) {
         filter_ = std::move(filter);
-        beginfilter_ = std::make_unique<Tabelfilter>(gezocht, Tabelfilter::Sleutel::begin);
+        auto begin = std::make_unique<Beginfilter>(gezocht);
+        if (begin->breedte() > 0) beginfilter_ = std::move(begin);
     }
-    // The automaton waits until it is needed: while the filter keeps within
-    // its budget it never is, and a table of long old texts costs no
-    // automaton at all.
-    if (!filter_) automaat();
+    // The automaton waits until it is needed: while the filters keep within
+    // their budget it never is, and a table of long old texts costs no
+    // automaton at all; unless the beginnings filter hands it the
+    // beginnings many old texts share.
+    if (!filter_ || (beginfilter_ && beginfilter_->zwaar())) automaat();
+    if (beginfilter_ && beginfilter_->zwaar()) {
+        beginfilter_->verbind(*automaat_);
+        beginautomaat_ = automaat_.get();
+    }
 }
 
 const Automaat& Tabelzoeker::automaat() const {
@@ -170,7 +176,6 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
 
 bool Tabelzoeker::filterzoek(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t& aantal) const {
     constexpr auto los = std::memory_order_relaxed;
-    const Tabelfilter* const filters[2] = {filter_.get(), beginfilter_.get()};
     // The first two stretches measure each filter once; after that the
     // cheaper one, and now and then the other: the more it cost, the less
     // often, so that looking costs a few per cent at most.
@@ -181,11 +186,15 @@ bool Tabelzoeker::filterzoek(std::string_view regels, std::vector<Regeltreffer>&
     const std::uint64_t om = std::min<std::uint64_t>(1024, 32 * std::max<std::uint64_t>(1, std::max(k0, k1) / goedkoop));
     if (ronde < 2) keuze = static_cast<int>(ronde);
     else if (ronde % om == 0) keuze = 1 - keuze;
+    if (!beginfilter_) keuze = 0;
     const std::size_t voor = treffers.size();
+    const std::size_t tegoed = filtertegoed * regels.size() + 4096;
     for (int poging = 0; poging < 2; ++poging, keuze = 1 - keuze) {
+        if (keuze == 1 && !beginfilter_) continue;
         std::size_t kosten = 0;
         const auto begin = std::chrono::steady_clock::now();
-        const bool klaar = filters[keuze]->zoekregels(regels, treffers, filtertegoed * regels.size() + 4096, aantal, kosten);
+        const bool klaar = keuze == 0 ? filter_->zoekregels(regels, treffers, tegoed, aantal, kosten)
+                                      : beginfilter_->zoekregels(regels, treffers, tegoed, aantal, beginautomaat_);
         // The time it took per 1024 bytes (what it costs in windows and
         // compares weighs each differently on each processor); a filter that
         // gave up costs the most there is.

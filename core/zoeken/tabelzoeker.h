@@ -2,6 +2,7 @@
 #pragma once
 
 #include "automaat.h"
+#include "beginfilter.h"
 #include "regelhulp.h"
 #include "tabelfilter.h"
 #include "vervang.h"
@@ -86,7 +87,12 @@ private:
     // the beginnings (null when there is no filter). Each stretch goes to
     // the one that took least time per byte on the stretch it did last; now
     // and then to the other, as the data may change.
-    std::unique_ptr<Tabelfilter> filter_, beginfilter_;
+    std::unique_ptr<Tabelfilter> filter_;
+    std::unique_ptr<Beginfilter> beginfilter_;
+    // The automaton the beginnings filter hands shared beginnings to, set
+    // once here (null when it has none), so that no thread reads automaat_
+    // for it.
+    const Automaat* beginautomaat_ = nullptr;
     mutable std::atomic<std::uint32_t> filterronde_{0};
     mutable std::array<std::atomic<std::uint32_t>, 2> filterkosten_{};
     // What the filters give for `regels`, as Tabelfilter::zoekregels; false

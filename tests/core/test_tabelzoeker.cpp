@@ -1,6 +1,7 @@
 #include "tabelzoeker.h"
 
 #include "automaat.h"
+#include "beginfilter.h"
 #include "tabelfilter.h"
 #include "converteer.h"
 #include "laadtabellen.h"
@@ -658,8 +659,8 @@ TEST(Tabelzoeker, AutomaatNaAfgebrokenBouw) {
     EXPECT_EQ(zoeker.zoek(regel), 1501);
 }
 
-// The filter alone, both ways of keying and both paths, against the plain
-// loop, on the tables where choosing keys can go wrong: old texts whose rare
+// The filters alone, keyed on rare bytes (both paths) and on the
+// beginnings, against the plain loop, on the tables where choosing keys can go wrong: old texts whose rare
 // windows coincide, old texts that all end alike (the keys move away from
 // the end), old texts no longer than a window next to long ones, keys
 // whose old text would begin before the stretch or end past it, and old
@@ -707,15 +708,25 @@ TEST(Tabelfilter, SleutelsZoalsDeGewoneLus) {
                 if (k > 0) verwacht.push_back({stuk.size(), lijn.size(), k});
                 stuk += lijn;
             }
-            for (const auto sleutel : {Tabelfilter::Sleutel::zeldzaam, Tabelfilter::Sleutel::begin})
-                for (const auto pad : {Tabelfilter::Pad::vanzelf, Tabelfilter::Pad::draagbaar}) {
-                    const Tabelfilter filter(t, sleutel, pad);
+            Beginfilter beginfilter(t);
+            std::unique_ptr<Automaat> automaat;
+            if (beginfilter.zwaar()) {
+                automaat = std::make_unique<Automaat>(t);
+                beginfilter.verbind(*automaat);
+            }
+            // The filter keyed on rare bytes both ways, and the one keyed on
+            // the beginnings (where the processor has the vector steps).
+            for (int welk = 0; welk < 3; ++welk) {
+                    const Tabelfilter filter(t, welk == 1 ? Tabelfilter::Pad::draagbaar : Tabelfilter::Pad::vanzelf);
                     ASSERT_GT(filter.breedte(), 2);
+                    if (welk == 2 && beginfilter.breedte() == 0) continue;
                     // From the stretch's first byte and up to its last.
                     for (std::size_t van : {std::size_t{0}, stuk.find('\n') + 1}) {
                         std::vector<Regeltreffer> gevonden;
                         std::size_t regels = 0, kosten = 0;
-                        ASSERT_TRUE(filter.zoekregels(std::string_view(stuk).substr(van), gevonden, SIZE_MAX / 2, regels, kosten));
+                        const std::string_view s = std::string_view(stuk).substr(van);
+                        ASSERT_TRUE(welk < 2 ? filter.zoekregels(s, gevonden, SIZE_MAX / 2, regels, kosten)
+                                             : beginfilter.zoekregels(s, gevonden, SIZE_MAX / 2, regels, automaat.get()));
                         std::vector<Regeltreffer> v;
                         for (const Regeltreffer& r : verwacht)
                             if (r.begin >= van) v.push_back({r.begin - van, r.lengte, r.nummer});
