@@ -16,6 +16,8 @@ namespace {
 // stretches the automaton then takes on its own.
 constexpr std::size_t filtertegoed = 2;
 constexpr int filterrust = 16;
+// The least a slice for the other filter holds, in bytes.
+constexpr std::size_t proefplak = 4096;
 
 // The entries (1-based) whose old text can occur in one line: those with no
 // line feed before their last byte. The old texts of one table line begin
@@ -176,17 +178,50 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
 
 bool Tabelzoeker::filterzoek(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t& aantal) const {
     constexpr auto los = std::memory_order_relaxed;
-    // The first two stretches measure each filter once; after that the
-    // cheaper one, and now and then the other: the more it cost, the less
-    // often, so that looking costs a few per cent at most.
+    // Each stretch goes to the filter that took least time per byte; every
+    // sixteenth the other one first takes a slice of whole lines at its
+    // start, so small that it costs about as much as 1/16 of the stretch
+    // with the cheaper one. Looking so costs well under a per cent and goes
+    // on, as the data may change; a filter not yet measured takes the first
+    // slice.
     const std::uint32_t ronde = filterronde_.fetch_add(1, los);
     const std::uint32_t k0 = filterkosten_[0].load(los), k1 = filterkosten_[1].load(los);
-    int keuze = k1 < k0 ? 1 : 0;
-    const std::uint64_t goedkoop = std::max<std::uint32_t>(1, std::min(k0, k1));
-    const std::uint64_t om = std::min<std::uint64_t>(1024, 32 * std::max<std::uint64_t>(1, std::max(k0, k1) / goedkoop));
-    if (ronde < 2) keuze = static_cast<int>(ronde);
-    else if (ronde % om == 0) keuze = 1 - keuze;
-    if (!beginfilter_) keuze = 0;
+    const bool twee = beginfilter_ != nullptr;
+    const int beste = twee && k1 != 0 && (k0 == 0 || k1 < k0) ? 1 : 0;
+    std::size_t plak = 0;  // the slice's end, 0 for none
+    if (twee && (k0 == 0 || k1 == 0 || ronde % 16 == 0)) {
+        const std::uint64_t goedkoop = std::max<std::uint32_t>(1, std::min(k0, k1));
+        const std::uint64_t duur = std::max<std::uint64_t>(1, (beste ? k0 : k1) / goedkoop);
+        const std::size_t doel = std::max<std::size_t>(proefplak, static_cast<std::size_t>(regels.size() / (16 * duur)));
+        if (doel < regels.size() / 2) {
+            if (const void* lf = std::memchr(regels.data() + doel, '\n', regels.size() - doel))
+                plak = static_cast<std::size_t>(static_cast<const char*>(lf) - regels.data()) + 1;
+        }
+    }
+    const std::size_t voor = treffers.size();
+    aantal = 0;
+    if (plak > 0 && plak < regels.size()) {
+        if (!filterdeel(regels.substr(0, plak), 1 - beste, treffers, aantal)) {
+            treffers.resize(voor);
+            return false;
+        }
+        const std::size_t midden = treffers.size();
+        std::size_t meer = 0;
+        if (!filterdeel(regels.substr(plak), beste, treffers, meer)) {
+            treffers.resize(voor);
+            return false;
+        }
+        for (std::size_t i = midden; i < treffers.size(); ++i) treffers[i].begin += plak;
+        aantal += meer;
+        return true;
+    }
+    if (filterdeel(regels, beste, treffers, aantal)) return true;
+    treffers.resize(voor);
+    return false;
+}
+
+bool Tabelzoeker::filterdeel(std::string_view regels, int keuze, std::vector<Regeltreffer>& treffers,
+                             std::size_t& aantal) const {
     const std::size_t voor = treffers.size();
     const std::size_t tegoed = filtertegoed * regels.size() + 4096;
     for (int poging = 0; poging < 2; ++poging, keuze = 1 - keuze) {
@@ -197,12 +232,19 @@ bool Tabelzoeker::filterzoek(std::string_view regels, std::vector<Regeltreffer>&
                                       : beginfilter_->zoekregels(regels, treffers, tegoed, aantal, beginautomaat_);
         // The time it took per 1024 bytes (what it costs in windows and
         // compares weighs each differently on each processor); a filter that
-        // gave up costs the most there is.
+        // gave up costs the most there is. A time far above the last one is
+        // taken as at most four times it: a thread that lost the processor
+        // halfway says little of the filter, and one that really got
+        // costlier is seen so within a few stretches.
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count();
-        const std::uint64_t perkb = klaar ? (static_cast<std::uint64_t>(std::max<long long>(ns, 0)) << 10) / (regels.size() + 1) : UINT32_MAX;
-        filterkosten_[static_cast<std::size_t>(keuze)].store(static_cast<std::uint32_t>(std::min<std::uint64_t>(perkb, UINT32_MAX)), los);
+        std::uint64_t perkb = klaar ? (static_cast<std::uint64_t>(std::max<long long>(ns, 1)) << 10) / (regels.size() + 1) : UINT32_MAX;
+        std::atomic<std::uint32_t>& k = filterkosten_[static_cast<std::size_t>(keuze)];
+        if (const std::uint64_t vorig = k.load(std::memory_order_relaxed); klaar && vorig != 0)
+            perkb = std::min(perkb, 4 * vorig);
+        k.store(static_cast<std::uint32_t>(std::clamp<std::uint64_t>(perkb, 1, UINT32_MAX)), std::memory_order_relaxed);
         if (klaar) return true;
         treffers.resize(voor);
+        aantal = 0;
     }
     return false;
 }

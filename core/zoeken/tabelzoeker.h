@@ -84,9 +84,10 @@ private:
     mutable std::unique_ptr<Automaat> automaat_;
     mutable std::atomic<const Automaat*> automaatklaar_{nullptr};
     // Two filters over the same entries: keyed on rare bytes, and keyed on
-    // the beginnings (null when there is no filter). Each stretch goes to
-    // the one that took least time per byte on the stretch it did last; now
-    // and then to the other, as the data may change.
+    // the beginnings (null when there is no filter, or no vector steps for
+    // the second). Each stretch goes to the one that took least time per
+    // byte when it was last measured; now and then a slice to the other,
+    // as the data may change.
     std::unique_ptr<Tabelfilter> filter_;
     std::unique_ptr<Beginfilter> beginfilter_;
     // The automaton the beginnings filter hands shared beginnings to, set
@@ -98,6 +99,9 @@ private:
     // What the filters give for `regels`, as Tabelfilter::zoekregels; false
     // when both gave up.
     bool filterzoek(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t& aantal) const;
+    // The same by filter `keuze` (0 rare bytes, 1 beginnings), or the other
+    // where it gives up; measuring what it took.
+    bool filterdeel(std::string_view regels, int keuze, std::vector<Regeltreffer>& treffers, std::size_t& aantal) const;
     // After the filter gave up on a stretch, the next few go straight to the
     // automaton; the data that made it give up tends to go on. Only a hint
     // (both give the same), shared by the threads of a run.
