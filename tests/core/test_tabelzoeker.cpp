@@ -294,6 +294,38 @@ TEST_F(Differentieel, ZoekregelsMetFilter) {
 #endif
 }
 
+// Stretches long enough that the filter not chosen takes a slice at their
+// start now and then: the lines on both sides of the cut, and those that
+// hold the cut's neighbours, as the ordered loop finds them, stretch after
+// stretch with the same matcher.
+TEST_F(Differentieel, ZoekregelsMetProefplak) {
+    for (int geval = 0; geval < 40; ++geval) {
+        const auto paren = tabel(false, 3 + static_cast<std::size_t>(geval) % 6);
+        const std::vector<Ingang> t = ingangen(paren);
+        const Tabelzoeker zoeker(t);
+        for (int ronde = 0; ronde < 40; ++ronde) {
+            std::string stuk;
+            std::vector<Regeltreffer> verwacht;
+            const std::size_t lengte = 9000 + tot(60000);
+            while (stuk.size() < lengte) {
+                std::string lijn = regel(paren, tot(30));
+                std::replace(lijn.begin(), lijn.end(), '\n', 'x');
+                lijn += '\n';
+                const int k = eerstetreffer(t, lijn);
+                if (k > 0 && !t[static_cast<std::size_t>(k - 1)].oud.empty()) verwacht.push_back({stuk.size(), lijn.size(), k});
+                stuk += lijn;
+            }
+            std::vector<Regeltreffer> gevonden;
+            ASSERT_EQ(zoeker.zoekregels(stuk, gevonden), static_cast<std::size_t>(std::count(stuk.begin(), stuk.end(), '\n')));
+            ASSERT_EQ(gevonden.size(), verwacht.size()) << "geval " << geval << " ronde " << ronde;
+            for (std::size_t i = 0; i < verwacht.size(); ++i)
+                ASSERT_TRUE(gevonden[i].begin == verwacht[i].begin && gevonden[i].lengte == verwacht[i].lengte &&
+                            gevonden[i].nummer == verwacht[i].nummer)
+                    << "geval " << geval << " ronde " << ronde << " treffer " << i;
+        }
+    }
+}
+
 // A whole run of several blocks against the same run done line by line with
 // the plain loop: the bytes written, the widths set, and the line that stops
 // it.
