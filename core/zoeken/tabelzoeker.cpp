@@ -16,8 +16,6 @@ namespace {
 // stretches the automaton then takes on its own.
 constexpr std::size_t filtertegoed = 2;
 constexpr int filterrust = 16;
-// The least a slice for the other filter holds, in bytes.
-constexpr std::size_t proefplak = 4096;
 
 // The entries (1-based) whose old text can occur in one line: those with no
 // line feed before their last byte. The old texts of one table line begin
@@ -72,7 +70,12 @@ Tabelzoeker::Tabelzoeker(std::vector<Ingang> ingangen) : ingangen_(std::move(ing
     // line: left out of the search, though not of the overflow rule above.
     std::vector<int> nummers =
         ineenregel(std::vector<Ingang>(ingangen_.begin(), ingangen_.begin() + static_cast<std::ptrdiff_t>(inautomaat)));
-    if (nummers.size() < inautomaat) nummers_ = std::move(nummers);
+    if (nummers.size() < inautomaat) {
+        weggelaten_ = true;
+        // None left to search for: an empty nummers_ would stand for all.
+        if (nummers.empty()) return;
+        nummers_ = std::move(nummers);
+    }
     const std::vector<Ingang> gezocht = gezochteingangen(inautomaat);
     gezocht_ = gezocht.size();
     // The automaton may be built only once a line needs it: a table it
@@ -123,7 +126,7 @@ int Tabelzoeker::kleinste(std::string_view regel) const {
     // A text of more than one line, which a run never asks about, may hold
     // an old text left out: the ordered loop over the entries before an
     // empty old text answers that (its overflow is judged in zoek()).
-    if (!nummers_.empty() && regel.size() > 1 && std::memchr(regel.data(), '\n', regel.size() - 1)) {
+    if (weggelaten_ && regel.size() > 1 && std::memchr(regel.data(), '\n', regel.size() - 1)) {
         const std::size_t inautomaat = leeg_ ? static_cast<std::size_t>(leeg_ - 1) : ingangen_.size();
         for (std::size_t k = 0; k < inautomaat; ++k)
             if (ingangen_[k].oud.size() <= regel.size() && regel.find(ingangen_[k].oud) != std::string_view::npos)
@@ -178,22 +181,23 @@ std::size_t Tabelzoeker::zoekregels(std::string_view regels, std::vector<Regeltr
 
 bool Tabelzoeker::filterzoek(std::string_view regels, std::vector<Regeltreffer>& treffers, std::size_t& aantal) const {
     constexpr auto los = std::memory_order_relaxed;
-    // Each stretch goes to the filter that took least time per byte; every
-    // sixteenth the other one first takes a slice of whole lines at its
-    // start, so small that it costs about as much as 1/16 of the stretch
-    // with the cheaper one. Looking so costs well under a per cent and goes
-    // on, as the data may change; a filter not yet measured takes the first
-    // slice.
+    // Each stretch goes to the filter that took least time per byte. Now and
+    // then the other one first takes a quarter of it, in whole lines: the
+    // more it cost, the less often, so that looking costs under a per cent
+    // and goes on, as the data may change. The first stretch is halved
+    // between them. A slice much smaller would measure the filter whose
+    // tables went cold more than the filter itself.
     const std::uint32_t ronde = filterronde_.fetch_add(1, los);
     const std::uint32_t k0 = filterkosten_[0].load(los), k1 = filterkosten_[1].load(los);
     const bool twee = beginfilter_ != nullptr;
     const int beste = twee && k1 != 0 && (k0 == 0 || k1 < k0) ? 1 : 0;
     std::size_t plak = 0;  // the slice's end, 0 for none
-    if (twee && (k0 == 0 || k1 == 0 || ronde % 16 == 0)) {
+    if (twee) {
         const std::uint64_t goedkoop = std::max<std::uint32_t>(1, std::min(k0, k1));
-        const std::uint64_t duur = std::max<std::uint64_t>(1, (beste ? k0 : k1) / goedkoop);
-        const std::size_t doel = std::max<std::size_t>(proefplak, static_cast<std::size_t>(regels.size() / (16 * duur)));
-        if (doel < regels.size() / 2) {
+        const std::uint64_t duur = std::clamp<std::uint64_t>((beste ? k0 : k1) / goedkoop, 1, 32);
+        const bool nieuw = k0 == 0 || k1 == 0;
+        if (nieuw || ronde % (32 * duur) == 0) {
+            const std::size_t doel = regels.size() / (nieuw ? 2 : 4);
             if (const void* lf = std::memchr(regels.data() + doel, '\n', regels.size() - doel))
                 plak = static_cast<std::size_t>(static_cast<const char*>(lf) - regels.data()) + 1;
         }

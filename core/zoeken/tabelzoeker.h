@@ -66,6 +66,7 @@ private:
     // text holds a line feed before its last byte (empty: entries 1 ..
     // gezocht_ all); the matcher's entry k is nummers_[k - 1].
     std::vector<int> nummers_;
+    bool weggelaten_ = false;  // some entry left out so
     int terug(int k) const { return nummers_.empty() || k == 0 ? k : nummers_[static_cast<std::size_t>(k - 1)]; }
     // The entries of the first `inautomaat` that are searched for.
     std::vector<Ingang> gezochteingangen(std::size_t inautomaat) const;

@@ -655,6 +655,16 @@ TEST(Tabelzoeker, OudeTekstMetRegeleindeInHetMidden) {
     EXPECT_EQ(snel(zoeker, lang), std::nullopt);
     // A text of two lines, which a run never asks about, still finds it.
     EXPECT_EQ(snel(zoeker, "4410\n8000"), 1);
+
+    // Every entry before an empty old text holds a line feed inside: none
+    // is searched for in a stretch, not even across its lines.
+    const std::vector<std::pair<std::string, std::string>> alleenparen{{"b\n\na01", "X"}, {"", "Y"}, {"a01", "Z"}};
+    const std::vector<Ingang> alleen = ingangen(alleenparen);
+    const Tabelzoeker alleenzoeker(alleen);
+    treffers.clear();
+    EXPECT_EQ(alleenzoeker.zoekregels("ab\n\na01\n", treffers), 3u);
+    EXPECT_TRUE(treffers.empty());
+    EXPECT_EQ(snel(alleenzoeker, "ab\n\na01"), 1);
 }
 
 // The automaton, put off while the filter does the searching, is built when
