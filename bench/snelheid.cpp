@@ -86,7 +86,7 @@ Werklast maakwerklast(char letter, std::uint64_t zaad) {
 }
 
 // The input's size for a run of `mb` MB: (f) is 1000 files of 10 kB
-// whatever it is; the crafted ones are the size the issue measured them at.
+// whatever it is; the crafted ones (g), (h) a fixed part of it, so that their lines and tables keep their shape.
 std::uint64_t invoergrootte(char letter, double mb) {
     const auto bytes = static_cast<std::uint64_t>(mb * 1e6);
     if (letter == 'f') return std::uint64_t{veelbestanden} * kleinbestand;
