@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #endif
 
 #include <filesystem>
@@ -91,8 +92,17 @@ inline std::optional<Uitkomst> voeruit(const std::filesystem::path& map, const s
     opstart.hStdOutput = uit;
     opstart.hStdError = fout;
     PROCESS_INFORMATION proces{};
-    const bool gestart =
-        CreateProcessW(pad.c_str(), regel.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &opstart, &proces);
+    // Under wine a start now and then fails when many programs start at once
+    // on a loaded machine: that is not the program's doing, so it is tried
+    // again, and said on the test's standard error.
+    bool gestart = false;
+    for (int keer = 1; keer <= 3 && !gestart; ++keer) {
+        gestart = CreateProcessW(pad.c_str(), regel.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &opstart,
+                                 &proces);
+        if (!gestart)
+            std::fprintf(stderr, "wijnstart: %s startte niet (Windows-foutcode %lu), poging %d van 3\n",
+                         programma.c_str(), static_cast<unsigned long>(GetLastError()), keer);
+    }
     CloseHandle(uit);
     CloseHandle(fout);
     Uitkomst u;
