@@ -61,6 +61,7 @@ Inpakker::~Inpakker() {
     werk_.notify_all();
     for (std::thread& d : draden_) d.join();
     weg(eigen_);
+    weg(opslag_);
 }
 
 void Inpakker::pak(Stuk& s, void* zp) {
@@ -84,33 +85,28 @@ void Inpakker::pak(Stuk& s, void* zp) {
 
 void Inpakker::werker() {
     void* z = nullptr;
-    void* opslag = nullptr;
     std::unique_lock<std::mutex> l(slot_);
     for (;;) {
         werk_.wait(l, [&] { return stoppen_ || !tedoen_.empty(); });
         if (stoppen_) break;
         Stuk* s = tedoen_.front();
         tedoen_.pop_front();
-        // Half as many waiting as there are threads: the rows come faster than
-        // they can be compressed, and this one is stored.
-        const bool opslaan = 2 * tedoen_.size() >= draden_.size();
         l.unlock();
         std::exception_ptr fout;
         try {
-            void*& stroom = opslaan ? opslag : z;
-            if (!stroom) stroom = nieuwestroom(opslaan ? 0 : niveau);
-            pak(*s, stroom);
+            if (!z) z = nieuwestroom();
+            pak(*s, z);
         } catch (...) {
             fout = std::current_exception();
         }
         l.lock();
         if (fout && !fout_) fout_ = fout;
         s->klaar = true;
+        --onderweg_;
         klaar_.notify_all();
     }
     l.unlock();
     weg(z);
-    weg(opslag);
 }
 
 void Inpakker::geefstuk() {
@@ -140,12 +136,27 @@ void Inpakker::geefstuk() {
         const std::lock_guard<std::mutex> l(slot_);
         rij_.push_back(s);
     } else {
+        bool opslaan = false;
         {
             const std::lock_guard<std::mutex> l(slot_);
-            rij_.push_back(s);
-            tedoen_.push_back(s);
+            // Every thread busy: the rows come faster than they can be
+            // compressed, and this piece is stored at once, here.
+            opslaan = onderweg_ >= draden_.size();
+            if (!opslaan) {
+                ++onderweg_;
+                rij_.push_back(s);
+                tedoen_.push_back(s);
+            }
         }
-        werk_.notify_one();
+        if (opslaan) {
+            if (!opslag_) opslag_ = nieuwestroom(0);
+            pak(*s, opslag_);
+            s->klaar = true;
+            const std::lock_guard<std::mutex> l(slot_);
+            rij_.push_back(s);
+        } else {
+            werk_.notify_one();
+        }
     }
     schrijfklaar(false);
 }

@@ -4,13 +4,14 @@
 // window shared with the piece before, ending at a byte with a sync flush),
 // and written in order; the pieces together are one deflate stream, which
 // sluit() ends. The CRC-32 of the whole is zlib's too, the pieces' joined
-// by crc32_combine. At most 2 pieces per thread are held at a time.
+// by crc32_combine. At most 2 pieces per thread (and one) are held at a time.
 //
-// The compression never holds up the run for long: a piece that a thread
-// takes while as many wait as there are threads is stored as it is
-// (deflate's stored blocks, by zlib at level 0). A large report
-// written quickly is then partly uncompressed; one that the threads keep up
-// with is compressed whole.
+// The compression never holds up the run: a piece that comes while every
+// thread is busy is stored as it is, at once on the caller's thread
+// (deflate's stored blocks, by zlib at level 0). A large report written
+// quickly is then partly uncompressed; one that the threads keep up with is
+// compressed whole. Pieces of 256 kB keep a thread's input and output in its
+// core's cache and the pieces held small.
 #pragma once
 
 #include <condition_variable>
@@ -30,7 +31,7 @@ std::uint32_t crc32samen(std::uint32_t a, std::uint32_t b, std::uint64_t lengteb
 
 class Inpakker {
 public:
-    static constexpr std::size_t stukgrootte = std::size_t{1} << 20;
+    static constexpr std::size_t stukgrootte = std::size_t{1} << 18;
 
     // Writes to `uit` from where it stands; `draden` threads of its own (none:
     // on the caller's thread).
@@ -81,6 +82,8 @@ private:
     std::size_t maxstukken_ = 1;
     bool stoppen_ = false;
     std::exception_ptr fout_;
+    std::size_t onderweg_ = 0;  // pieces given to the threads and not yet done
     void* eigen_ = nullptr;  // the caller's z_stream, without threads
+    void* opslag_ = nullptr;  // the caller's, at level 0
     std::vector<std::thread> draden_;
 };
