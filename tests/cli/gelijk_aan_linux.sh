@@ -184,7 +184,14 @@ draai() {
     echo "-- uitvoer"
     cat "$werk/uit"
     echo "-- fouten"
-    cat "$werk/fout"
+    # What wine itself says when a program it runs ends by Ctrl+C (its
+    # server connection gone: "wine client error:…", "sendmsg: …") is not
+    # the program's.
+    if [[ $# -gt 0 ]]; then
+        grep -avE '^(wine client error:|sendmsg: )' "$werk/fout" || true
+    else
+        cat "$werk/fout"
+    fi
 }
 
 # How wine writes a Unix folder: drive Z:, backslashes.
